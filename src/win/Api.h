@@ -1,0 +1,119 @@
+// The Windows API the engine sees, in the shape of the Win32 calls: the code
+// above this layer reads like the Windows program it describes. Calls go to
+// the installed Host; calls with caller buffers keep the Win32 rules for
+// buffer sizes (a result that does not fit reports the size it needs).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win/Constants.h"
+#include "win/ErrorCodes.h"
+#include "win/Host.h"
+#include "win/LastError.h"
+#include "win/Types.h"
+
+namespace win {
+
+// Files and directories
+HANDLE CreateFile(const std::string& fileName, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
+                  DWORD flagsAndAttributes = FILE_ATTRIBUTE_NORMAL);
+BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten);
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+BOOL SetFilePointerEx(HANDLE file, LONGLONG distance, LONGLONG* newPosition, DWORD moveMethod);
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+BOOL GetFileSizeEx(HANDLE file, LONGLONG* size);
+BOOL SetEndOfFile(HANDLE file);
+BOOL FlushFileBuffers(HANDLE file);
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
+BOOL CloseHandle(HANDLE object);
+DWORD GetFileAttributes(const std::string& fileName);
+BOOL SetFileAttributes(const std::string& fileName, DWORD attributes);
+BOOL CreateDirectory(const std::string& pathName);
+BOOL RemoveDirectory(const std::string& pathName);
+BOOL DeleteFile(const std::string& fileName);
+BOOL MoveFile(const std::string& existingFileName, const std::string& newFileName);
+BOOL MoveFileEx(const std::string& existingFileName, const std::string& newFileName, DWORD flags);
+BOOL CopyFile(const std::string& existingFileName, const std::string& newFileName, BOOL failIfExists);
+HANDLE FindFirstFile(const std::string& fileName, WIN32_FIND_DATA& findData);
+BOOL FindNextFile(HANDLE findFile, WIN32_FIND_DATA& findData);
+BOOL FindClose(HANDLE findFile);
+DWORD GetFullPathName(const std::string& fileName, DWORD bufferLength, char* buffer);
+DWORD GetShortPathName(const std::string& longPath, char* buffer, DWORD bufferLength);
+DWORD GetCurrentDirectory(DWORD bufferLength, char* buffer);
+BOOL SetCurrentDirectory(const std::string& path);
+BOOL GetDiskFreeSpaceEx(const std::string& directoryName, ULONGLONG* freeBytesAvailable, ULONGLONG* totalBytes,
+                        ULONGLONG* totalFreeBytes);
+UINT GetWindowsDirectory(char* buffer, UINT size);
+UINT GetSystemDirectory(char* buffer, UINT size);
+UINT SetErrorMode(UINT mode);
+
+// Registry
+LONG RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD options, REGSAM desired, HKEY* result);
+LONG RegCreateKeyEx(HKEY key, const std::string& subKey, DWORD reserved, const std::string& className,
+                    DWORD options, REGSAM desired, HKEY* result, DWORD* disposition);
+LONG RegCloseKey(HKEY key);
+// data may be null (type and size only); *dataSize is in and out as in Windows.
+LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, BYTE* data, DWORD* dataSize);
+LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD reserved, DWORD type, const BYTE* data,
+                   DWORD dataSize);
+LONG RegDeleteValue(HKEY key, const std::string& valueName);
+LONG RegDeleteKey(HKEY key, const std::string& subKey);
+// *nameSize: buffer size in characters in, name length out.
+LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize);
+LONG RegEnumValue(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, DWORD* type, BYTE* data,
+                  DWORD* dataSize);
+LONG RegQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* values, DWORD* maxValueNameLen,
+                     DWORD* maxValueLen, FILETIME* lastWriteTime);
+LONG RegFlushKey(HKEY key);
+
+// Profile (INI) files; a null section or key asks for the list of names.
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                              DWORD size, const std::string& fileName);
+DWORD GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                       DWORD size);
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const std::string& fileName);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const std::string& fileName);
+BOOL WriteProfileString(const char* section, const char* key, const char* value);
+
+// Environment
+DWORD GetEnvironmentVariable(const std::string& name, char* buffer, DWORD size);
+BOOL SetEnvironmentVariable(const std::string& name, const char* value);
+DWORD ExpandEnvironmentStrings(const std::string& source, char* buffer, DWORD size);
+
+// The system and the user
+BOOL GetVersionEx(OSVERSIONINFOEX& info);
+BOOL GetComputerName(char* buffer, DWORD* size);
+BOOL GetUserName(char* buffer, DWORD* size);
+LANGID GetUserDefaultLangID();
+LANGID GetUserDefaultUILanguage();
+LANGID GetSystemDefaultLangID();
+UINT GetACP();
+int GetSystemMetrics(int index);
+BOOL CheckTokenMembership(const std::string& sid, BOOL* isMember);
+BOOL GetTokenGroups(std::vector<SID_AND_ATTRIBUTES>& groups);
+HRESULT SHGetFolderPath(int csidl, DWORD flags, char* path);
+
+// Code page
+BOOL IsDBCSLeadByte(BYTE testChar);
+// Index of the character before position `at` of s, stepping over double-byte characters.
+std::size_t CharPrev(const std::string& s, std::size_t at);
+std::size_t CharNext(const std::string& s, std::size_t at);
+
+// Time
+void GetSystemTimeAsFileTime(FILETIME& time);
+void GetSystemTime(SYSTEMTIME& time);
+void GetLocalTime(SYSTEMTIME& time);
+BOOL FileTimeToSystemTime(const FILETIME& fileTime, SYSTEMTIME& systemTime);
+BOOL SystemTimeToFileTime(const SYSTEMTIME& systemTime, FILETIME& fileTime);
+BOOL FileTimeToLocalFileTime(const FILETIME& fileTime, FILETIME& localFileTime);
+BOOL LocalFileTimeToFileTime(const FILETIME& localFileTime, FILETIME& fileTime);
+LONG CompareFileTime(const FILETIME& first, const FILETIME& second);
+DWORD GetTickCount();
+void Sleep(DWORD milliseconds);
+
+}  // namespace win

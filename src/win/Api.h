@@ -80,7 +80,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
                                const std::string& fileName);
 BOOL WriteProfileString(const char* section, const char* key, const char* value);
 
-// Environment
+// Environment and command line
+std::string GetCommandLine();
 DWORD GetEnvironmentVariable(const std::string& name, char* buffer, DWORD size);
 BOOL SetEnvironmentVariable(const std::string& name, const char* value);
 DWORD ExpandEnvironmentStrings(const std::string& source, char* buffer, DWORD size);

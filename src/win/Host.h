@@ -126,7 +126,8 @@ class Host {
                                  const std::optional<std::string>& key,
                                  const std::optional<std::string>& value) = 0;
 
-  // Environment of the process
+  // Environment and command line of the process
+  virtual std::string GetCommandLine() = 0;
   virtual std::optional<std::string> GetEnvironmentVariable(const std::string& name) = 0;
   // No value: remove the variable.
   virtual BOOL SetEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) = 0;

@@ -327,7 +327,8 @@ BOOL SetEnvironmentVariable(const std::string& name, const char* value) {
   return H().SetEnvironmentVariable(name, OptionalText(value));
 }
 
-// %NAME% is replaced when NAME is defined and kept as written when it is not.
+// %NAME% is replaced when NAME is defined and kept as written when it is not;
+// either way the scan goes on after the closing '%'.
 DWORD ExpandEnvironmentStrings(const std::string& source, char* buffer, DWORD size) {
   std::string expanded;
   std::size_t at = 0;
@@ -345,14 +346,11 @@ DWORD ExpandEnvironmentStrings(const std::string& source, char* buffer, DWORD si
     }
     std::string name = source.substr(open + 1, close - open - 1);
     std::optional<std::string> value = name.empty() ? std::nullopt : H().GetEnvironmentVariable(name);
-    if (value) {
+    if (value)
       expanded += *value;
-      at = close + 1;
-    } else {
-      // The closing '%' may open the next variable.
-      expanded.append(source, open, close - open);
-      at = close;
-    }
+    else
+      expanded.append(source, open, close - open + 1);
+    at = close + 1;
   }
   DWORD needed = static_cast<DWORD>(expanded.size() + 1);
   if (buffer && needed <= size) std::memcpy(buffer, expanded.c_str(), needed);

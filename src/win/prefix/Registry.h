@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,15 +13,9 @@
 #include "win/Types.h"
 #include "win/prefix/CodePage.h"
 #include "win/prefix/PrefixLayout.h"
+#include "win/prefix/RegistryError.h"
 
 namespace win::prefix {
-
-// A hive that cannot be read or written safely; the text names the file and,
-// for a damaged file, the line.
-class ERegistryError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class Registry {
  public:
@@ -49,6 +42,8 @@ class Registry {
   // Writes every changed hive to its file: atomically, and merged under a lock
   // with what other processes saved since it was read, so no update is lost.
   LONG Flush();
+  // Why the last Flush failed, for the user (empty after a successful one).
+  std::string FlushErrorMessage() const;
 
   // #arch of system.reg ("win64" unless the prefix says win32).
   bool IsWin64() const;

@@ -1,0 +1,43 @@
+#include "win/prefix/RegistryHandles.h"
+
+namespace win::prefix {
+
+namespace {
+
+constexpr HKEY FirstHandle = 0x100;
+constexpr HKEY HandleStep = 4;
+constexpr HKEY PredefinedFirst = 0x80000000u;
+constexpr HKEY PredefinedLast = 0x800000FFu;
+
+}  // namespace
+
+HKEY RegistryHandles::Add(RegistryKey& key, REGSAM access) {
+  // After a billion handles the numbers wrap around, skipping those still open.
+  while (Next < FirstHandle || (Next >= PredefinedFirst && Next <= PredefinedLast) || Opened.count(Next))
+    Next = Next < FirstHandle ? FirstHandle : Next + HandleStep;
+  HKEY handle = Next;
+  Next += HandleStep;
+  Opened.emplace(handle, OpenedKey{&key, access});
+  return handle;
+}
+
+OpenedKey* RegistryHandles::Find(HKEY handle) {
+  auto it = Opened.find(handle);
+  return it == Opened.end() ? nullptr : &it->second;
+}
+
+bool RegistryHandles::Close(HKEY handle) { return Opened.erase(handle) != 0; }
+
+void RegistryHandles::KeyDeleted(const RegistryKey& key) {
+  for (auto& [handle, opened] : Opened)
+    if (opened.Key == &key) opened.Key = nullptr;
+}
+
+std::vector<OpenedKey*> RegistryHandles::Within(const RegistryKey& root) {
+  std::vector<OpenedKey*> result;
+  for (auto& [handle, opened] : Opened)
+    if (opened.Key && opened.Key->IsWithin(root)) result.push_back(&opened);
+  return result;
+}
+
+}  // namespace win::prefix

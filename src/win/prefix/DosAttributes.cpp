@@ -53,11 +53,12 @@ std::string FormatDosAttrib(DWORD hiddenAndSystem) {
 }
 
 DWORD DosAttributesOf(const std::string& hostPath, const struct stat& st, std::string_view name) {
+  // NOTE: as under Wine, FILE_ATTRIBUTE_NORMAL never shows: every file has the archive bit.
   DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (IsReadOnlyMode(st.st_mode)) attributes |= FILE_ATTRIBUTE_READONLY;
   attributes |= StoredAttributes(hostPath);
   if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
-  return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  return attributes;
 }
 
 DWORD WriteDosAttributes(const std::string& hostPath, DWORD attributes, mode_t umaskBits) {

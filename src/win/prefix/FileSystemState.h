@@ -24,8 +24,8 @@ struct FileSystem::State {
 
   // GetFullPathName, then the host path. ERROR_SUCCESS or the error code.
   DWORD Resolve(const std::string& name, ResolvedPath& resolved);
-  // An open of `name` with `access` would conflict with our own handles or
-  // another process's lock of the file at hostPath.
+  // Would an open of the file at hostPath asking for `access` conflict with
+  // our own handles or another process's lock? False for what is not a regular file.
   bool InUse(const std::string& hostPath, const FileAccess& access) const;
   std::optional<std::string> WindowsPathOf(const std::string& hostPath) const;
 

@@ -41,8 +41,6 @@ class PathResolver {
   // A host path that was deleted or renamed: forget it and everything below it.
   void Forget(const std::string& hostPath);
 
-  std::size_t CachedNames() const { return Names.size(); }
-
  private:
   enum class Lookup { Found, Missing, NoDirectory };
   Lookup Find(const std::string& directory, const std::string& name, std::string& hostName);

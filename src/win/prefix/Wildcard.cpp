@@ -15,10 +15,8 @@ Wildcard::Wildcard(std::u16string_view mask) {
     char16_t next = last ? u'\0' : folded[i + 1];
     if (unit == u'?') {
       Tokens.push_back({Kind::DosQuestionMark, 0});
-      HasWildcards_ = true;
     } else if (unit == u'*') {
       Tokens.push_back({next == u'.' ? Kind::DosStar : Kind::Star, 0});
-      HasWildcards_ = true;
     } else if (unit == u'.' && (last || next == u'?' || next == u'*')) {
       Tokens.push_back({Kind::DosDot, 0});
     } else {

@@ -15,7 +15,6 @@ class Wildcard {
   explicit Wildcard(std::u16string_view mask);
 
   bool Matches(std::u16string_view name) const;
-  bool HasWildcards() const { return HasWildcards_; }
 
  private:
   enum class Kind { Literal, Star, DosStar, DosQuestionMark, DosDot };
@@ -27,7 +26,6 @@ class Wildcard {
   bool MatchFrom(std::size_t token, std::size_t at, const std::u16string& name, std::vector<char>& failed) const;
 
   std::vector<Token> Tokens;
-  bool HasWildcards_ = false;
 };
 
 }  // namespace win::prefix

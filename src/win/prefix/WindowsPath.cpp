@@ -14,6 +14,16 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 bool AllDots(const std::string& component) { return component.find_first_not_of('.') == std::string::npos; }
 
+bool IsUncPath(const std::string& path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
+
+bool IsValidName(const std::string& component) {
+  for (char c : component) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*') return false;
+  }
+  return true;
+}
+
 // Root ("X:" or "\\server\share") and the rest of a path that is already absolute.
 void SplitRoot(const std::string& path, std::string& root, std::string& rest) {
   if (IsUncPath(path)) {
@@ -62,16 +72,6 @@ void Absolute(const std::string& name, const CurrentDirectories& current, std::s
 }
 
 }  // namespace
-
-bool IsUncPath(const std::string& path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
-
-bool IsValidName(const std::string& component) {
-  for (char c : component) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*') return false;
-  }
-  return true;
-}
 
 DWORD MakeFullPath(const std::string& name, const CurrentDirectories& current, std::string& fullPath) {
   if (name.empty()) return ERROR_INVALID_NAME;

@@ -32,7 +32,4 @@ struct WindowsPath {
 // give ERROR_INVALID_NAME.
 DWORD SplitFullPath(const std::string& fullPath, WindowsPath& path);
 
-bool IsValidName(const std::string& component);
-bool IsUncPath(const std::string& path);
-
 }  // namespace win::prefix

@@ -55,12 +55,6 @@ TEST(Wildcard, MatchesAsWindowsDoes) {
   }
 }
 
-TEST(Wildcard, KnowsWhetherItHasWildcards) {
-  EXPECT_TRUE(Wildcard(u"*.txt").HasWildcards());
-  EXPECT_TRUE(Wildcard(u"a?").HasWildcards());
-  EXPECT_FALSE(Wildcard(u"name.txt").HasWildcards());
-}
-
 TEST(Wildcard, ManyStarsStayFast) {
   std::u16string name(200, u'a');
   EXPECT_FALSE(Wildcard(u"*a*a*a*a*a*a*a*a*a*a*b").Matches(name));

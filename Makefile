@@ -5,9 +5,11 @@ JOBS ?= $(shell nproc)
 # Debian packages the build, the tests and the interop tests need.
 PACKAGES := build-essential cmake ninja-build ccache pkg-config zlib1g-dev libbz2-dev \
             qt6-base-dev libtomlplusplus-dev libgtest-dev libgmock-dev libbenchmark-dev libffi-dev \
-            wine64 liblnk-utils
+            wine64 wine liblnk-utils
 
-.PHONY: deps build test demo bench clean
+.PHONY: deps build test demo bench fuzz clean
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -34,5 +36,11 @@ bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	./tools/run-benchmarks.sh $(BUILD_DIR)
 
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCV_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	./tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-fuzz

@@ -3,15 +3,9 @@
 #include <unistd.h>
 
 #include "win/prefix/FileSearch.h"
+#include "win/prefix/HandleRanges.h"
 
 namespace win::prefix {
-
-namespace {
-
-constexpr HANDLE FirstHandle = 0x100;
-constexpr HANDLE LastHandle = 0x7FFFFFFC;
-
-}  // namespace
 
 OpenFile::~OpenFile() {
   if (Fd >= 0) close(Fd);
@@ -23,7 +17,7 @@ FileHandles::~FileHandles() = default;
 HANDLE FileHandles::Allocate() {
   for (;;) {
     HANDLE handle = Next;
-    Next = Next >= LastHandle ? FirstHandle : Next + 4;
+    Next = Next >= LastFileHandle ? FirstFileHandle : Next + HandleStep;
     if (!Files.count(handle) && !Searches.count(handle)) return handle;
   }
 }

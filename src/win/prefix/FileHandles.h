@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "win/Types.h"
+#include "win/prefix/HandleRanges.h"
 #include "win/prefix/InUseLocks.h"
 #include "win/prefix/ShareModes.h"
 
@@ -48,7 +49,7 @@ class FileHandles {
  private:
   HANDLE Allocate();
 
-  HANDLE Next = 0x100;
+  HANDLE Next = FirstFileHandle;
   std::map<HANDLE, std::unique_ptr<OpenFile>> Files;
   std::map<HANDLE, std::unique_ptr<FileSearch>> Searches;
 };

@@ -57,8 +57,7 @@ std::vector<BYTE> Utf16Bytes(std::u16string_view text) {
 
 std::u16string Utf16Units(const std::vector<BYTE>& bytes) {
   std::u16string text(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
   return text;
 }
 
@@ -280,8 +279,7 @@ LONG Registry::RegCreateKeyEx(HKEY key, const std::string& subKey, const std::st
   StartKey start;
   if (LONG error = s.SplitPath(key, subKey, names)) return error;
   if (LONG error = s.Start(key, view32, start)) return error;
-  RegistryView::Walk walk =
-      s.View.WalkPath(*start.Key, names, view32, createLink || (options & REG_OPTION_OPEN_LINK));
+  RegistryView::Walk walk = s.View.WalkPath(*start.Key, names, view32, createLink || (options & REG_OPTION_OPEN_LINK));
   if (!walk.Key) return Error(ERROR_FILE_NOT_FOUND);
 
   RegistryKey* target = walk.Key;
@@ -334,7 +332,7 @@ LONG Registry::RegSetValueEx(HKEY key, const std::string& valueName, DWORD type,
     // RegSetValueExA stores strings in UTF-16 and counts a terminator the
     // caller left out (Windows looks one byte past the data for it; the
     // terminator is added here without reading beyond the data).
-    std::string ansi(reinterpret_cast<const char*>(data), size);
+    std::string ansi = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
     if (!ansi.empty() && ansi.back() != '\0') ansi.push_back('\0');
     change.Data = Utf16Bytes(s.Code.AnsiToUtf16(ansi));
   } else if (size) {
@@ -418,7 +416,7 @@ LONG Registry::RegQueryInfoKey(HKEY key, REG_KEY_INFO& info) {
     info.MaxValueNameLen = std::max(info.MaxValueNameLen, static_cast<DWORD>(value.Name.size()));
     info.MaxValueLen = std::max(info.MaxValueLen, static_cast<DWORD>(value.Data.size()));
   }
-  info.LastWriteTime = ToFileTime(target->Time);
+  info.LastWriteTime = RegistryFileTime(target->Time);
   return Error(ERROR_SUCCESS);
 }
 

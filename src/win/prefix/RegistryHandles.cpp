@@ -1,20 +1,13 @@
 #include "win/prefix/RegistryHandles.h"
 
+#include "win/prefix/HandleRanges.h"
+
 namespace win::prefix {
 
-namespace {
-
-constexpr HKEY FirstHandle = 0x100;
-constexpr HKEY HandleStep = 4;
-constexpr HKEY PredefinedFirst = 0x80000000u;
-constexpr HKEY PredefinedLast = 0x800000FFu;
-
-}  // namespace
-
 HKEY RegistryHandles::Add(RegistryKey& key, REGSAM access) {
-  // After a billion handles the numbers wrap around, skipping those still open.
-  while (Next < FirstHandle || (Next >= PredefinedFirst && Next <= PredefinedLast) || Opened.count(Next))
-    Next = Next < FirstHandle ? FirstHandle : Next + HandleStep;
+  // After a quarter billion handles the numbers wrap around, skipping those still open.
+  while (Next < FirstKeyHandle || Next > LastKeyHandle || Opened.count(Next))
+    Next = Next < FirstKeyHandle || Next > LastKeyHandle ? FirstKeyHandle : Next + HandleStep;
   HKEY handle = Next;
   Next += HandleStep;
   Opened.emplace(handle, OpenedKey{&key, access});

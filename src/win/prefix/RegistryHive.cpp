@@ -159,7 +159,8 @@ void RegistryHive::Save(const std::string& arch) {
     struct stat status {};
     if (fstat(file.Get(), &status) != 0) throw ERegistryError(SystemError("Cannot write", temporary));
     if (!file.Close()) throw ERegistryError(SystemError("Cannot write", temporary));
-    if (rename(temporary.c_str(), FilePath_.c_str()) != 0) throw ERegistryError(SystemError("Cannot replace", FilePath_));
+    if (rename(temporary.c_str(), FilePath_.c_str()) != 0)
+      throw ERegistryError(SystemError("Cannot replace", FilePath_));
     Identity = IdentityOf(status);
   } catch (...) {
     unlink(temporary.c_str());

@@ -36,8 +36,7 @@ RegistryKey& CreatePath(RegistryKey& root, const RegistryChange& change, bool se
 
 RegistryKey* ApplyRegistryChange(RegistryKey& root, const RegistryChange& change) {
   switch (change.What) {
-    case RegistryChange::Kind::CreateKey:
-      return &CreatePath(root, change, true);
+    case RegistryChange::Kind::CreateKey: return &CreatePath(root, change, true);
     case RegistryChange::Kind::SetValue: {
       RegistryKey& key = CreatePath(root, change, false);
       key.SetValue(change.ValueName, change.Type, change.Data);
@@ -66,4 +65,3 @@ void RegistryJournal::ReplayOn(RegistryKey& root) const {
 }
 
 }  // namespace win::prefix
-

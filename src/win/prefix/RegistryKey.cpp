@@ -13,7 +13,7 @@ RegistryTime CurrentRegistryTime() {
   return RegistryTicksFrom1601To1970 + static_cast<RegistryTime>(ticks.count());
 }
 
-FILETIME ToFileTime(RegistryTime time) {
+FILETIME RegistryFileTime(RegistryTime time) {
   return FILETIME{static_cast<DWORD>(time & 0xFFFFFFFFu), static_cast<DWORD>(time >> 32)};
 }
 
@@ -21,22 +21,22 @@ RegistryKey::RegistryKey(std::u16string name, RegistryKey* parent)
     : Name_(std::move(name)), FoldedName_(FoldRegistryName(Name_)), Parent_(parent) {}
 
 std::size_t RegistryKey::SubkeySlot(std::u16string_view foldedName) const {
-  auto it = std::lower_bound(Subkeys_.begin(), Subkeys_.end(), foldedName,
-                             [](const std::unique_ptr<RegistryKey>& key, std::u16string_view name) {
-                               return key->FoldedName_ < name;
-                             });
+  auto it = std::lower_bound(
+      Subkeys_.begin(), Subkeys_.end(), foldedName,
+      [](const std::unique_ptr<RegistryKey>& key, std::u16string_view name) { return key->FoldedName_ < name; });
   return static_cast<std::size_t>(it - Subkeys_.begin());
 }
 
 std::size_t RegistryKey::ValueSlot(std::u16string_view foldedName) const {
-  auto it = std::lower_bound(Values_.begin(), Values_.end(), foldedName,
-                             [](const RegistryValue& value, std::u16string_view name) {
-                               return value.FoldedName < name;
-                             });
+  auto it =
+      std::lower_bound(Values_.begin(), Values_.end(), foldedName,
+                       [](const RegistryValue& value, std::u16string_view name) { return value.FoldedName < name; });
   return static_cast<std::size_t>(it - Values_.begin());
 }
 
-RegistryKey* RegistryKey::FindSubkey(std::u16string_view name) const { return FindFoldedSubkey(FoldRegistryName(name)); }
+RegistryKey* RegistryKey::FindSubkey(std::u16string_view name) const {
+  return FindFoldedSubkey(FoldRegistryName(name));
+}
 
 RegistryKey* RegistryKey::FindFoldedSubkey(std::u16string_view foldedName) const {
   std::size_t slot = SubkeySlot(foldedName);

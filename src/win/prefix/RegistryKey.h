@@ -22,7 +22,7 @@ constexpr RegistryTime RegistryTicksPerSecond = 10000000;
 constexpr RegistryTime RegistryTicksFrom1601To1970 = 116444736000000000ull;
 
 RegistryTime CurrentRegistryTime();
-FILETIME ToFileTime(RegistryTime time);
+FILETIME RegistryFileTime(RegistryTime time);
 
 struct RegistryValue {
   std::u16string Name;

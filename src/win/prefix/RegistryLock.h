@@ -13,6 +13,8 @@ class RegistryLock {
   enum class Mode { Shared, Exclusive };
 
   // Waits for the lock. Held() tells whether it was taken; Error() why not.
+  // A shared lock is not taken while the lock file does not exist: a reader
+  // does not create it.
   RegistryLock(const std::string& prefixDirectory, Mode mode);
   RegistryLock(const RegistryLock&) = delete;
   RegistryLock& operator=(const RegistryLock&) = delete;

@@ -52,8 +52,7 @@ class Reader {
     std::string_view line;
     // An empty file has no first line either, but is reported at line 1.
     if (!NextLine(line)) LineNumber = 1;
-    if (line != Header)
-      Fail("not a Wine registry file (the first line must be '" + std::string(Header) + "')");
+    if (line != Header) Fail("not a Wine registry file (the first line must be '" + std::string(Header) + "')");
     while (NextLine(line)) {
       std::string_view content = TrimLeft(line);
       if (content.empty() || content[0] == ';') continue;
@@ -269,8 +268,7 @@ class Reader {
       std::string_view Tag;
       DWORD Type;
     };
-    static constexpr StringForm StringForms[] = {
-        {"\"", 1}, {"str:\"", 1}, {"str(2):\"", 2}, {"str(7):\"", 7}};
+    static constexpr StringForm StringForms[] = {{"\"", 1}, {"str:\"", 1}, {"str(2):\"", 2}, {"str(7):\"", 7}};
     for (const StringForm& form : StringForms) {
       if (rest.substr(0, form.Tag.size()) != form.Tag) continue;
       rest.remove_prefix(form.Tag.size());

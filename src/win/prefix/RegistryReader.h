@@ -15,7 +15,7 @@
 namespace win::prefix {
 
 struct RegistryFileOptions {
-  std::string FileName;  // for messages
+  std::string FileName;       // for messages
   RegistryTime LoadTime = 0;  // the time of keys the file gives none
   // The architecture of the prefix; a file stamped with another is refused.
   std::optional<std::string> ExpectedArch;

@@ -36,8 +36,8 @@ RegistryKey* RegistryView::FollowLink(RegistryKey& key, int depth) const {
   std::u16string path(target->Data.size() / 2, u'\0');
   for (std::size_t i = 0; i < path.size(); ++i)
     path[i] = static_cast<char16_t>(target->Data[2 * i] | (target->Data[2 * i + 1] << 8));
-  if (path.size() <= RegistryPrefix.size() || FoldRegistryName(path.substr(0, RegistryPrefix.size())) != RegistryPrefix ||
-      path[RegistryPrefix.size()] == u'\\')
+  if (path.size() <= RegistryPrefix.size() ||
+      FoldRegistryName(path.substr(0, RegistryPrefix.size())) != RegistryPrefix || path[RegistryPrefix.size()] == u'\\')
     return nullptr;
 
   RegistryKey* current = &RegistryRoot;

@@ -84,12 +84,11 @@ void AppendValue(std::string& out, const RegistryValue& value) {
       return;
     case 4:
       if (data.size() != 4) break;
-      AppendFormat(out, "dword:%08x\n",
-                   static_cast<unsigned>(data[0] | (data[1] << 8) | (data[2] << 16)) |
-                       (static_cast<unsigned>(data[3]) << 24));
+      AppendFormat(
+          out, "dword:%08x\n",
+          static_cast<unsigned>(data[0] | (data[1] << 8) | (data[2] << 16)) | (static_cast<unsigned>(data[3]) << 24));
       return;
-    default:
-      break;
+    default: break;
   }
 
   if (value.Type == 3) {
@@ -122,7 +121,8 @@ void AppendKey(std::string& out, const RegistryKey& key, const std::string& path
   if (!key.Values().empty() || key.Subkeys().empty() || key.Class || key.IsLink) {
     out += "\n[";
     out += path;
-    std::int64_t sinceEpoch = static_cast<std::int64_t>(key.Time) - static_cast<std::int64_t>(RegistryTicksFrom1601To1970);
+    std::int64_t sinceEpoch =
+        static_cast<std::int64_t>(key.Time) - static_cast<std::int64_t>(RegistryTicksFrom1601To1970);
     AppendFormat(out, "] %u\n", static_cast<unsigned>(sinceEpoch / static_cast<std::int64_t>(RegistryTicksPerSecond)));
     out += "#time=";
     AppendFormat(out, "%x", static_cast<unsigned>(key.Time >> 32));

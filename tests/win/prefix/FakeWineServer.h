@@ -32,8 +32,8 @@ class FakeWineServer {
     struct stat status {};
     stat(prefix.c_str(), &status);
     char serverName[64];
-    std::snprintf(serverName, sizeof serverName, "server-%llx-%llx",
-                  static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino));
+    std::snprintf(serverName, sizeof serverName, "server-%llx-%llx", static_cast<unsigned long long>(status.st_dev),
+                  static_cast<unsigned long long>(status.st_ino));
     std::string directory;
     if (location == Location::NamedInPrefix) {
       WriteTextFile(prefix + "/wineserver", "wine-CvTest");

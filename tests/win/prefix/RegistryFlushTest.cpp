@@ -2,7 +2,6 @@
 // header, merged with what other processes saved meanwhile so that no update
 // is lost, never over a damaged file, and never while Wine runs.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +29,8 @@ using win::prefix::Registry;
 constexpr LONG Success = static_cast<LONG>(ERROR_SUCCESS);
 LONG Code(DWORD error) { return static_cast<LONG>(error); }
 
-const std::string MachineHeader = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
+const std::string MachineHeader =
+    "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
 const std::string UserHeader =
     "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n";
 const std::string DefaultHeader =
@@ -177,8 +177,7 @@ TEST_F(RegistryFlushTest, AHiveDamagedByAnotherProgramMeanwhileIsNotOverwritten)
   std::string damaged = "WINE REGISTRY Version 1\n";
   cvtest::WriteTextFile(Prefix + "/system.reg", damaged);
   EXPECT_EQ(reg->Flush(), Code(ERROR_REGISTRY_CORRUPT));
-  EXPECT_NE(reg->FlushErrorMessage().find(Prefix + "/system.reg, line 1: not a Wine registry file"),
-            std::string::npos)
+  EXPECT_NE(reg->FlushErrorMessage().find(Prefix + "/system.reg, line 1: not a Wine registry file"), std::string::npos)
       << reg->FlushErrorMessage();
   EXPECT_EQ(File("system.reg"), damaged);
   // Once the file is repaired the change is saved after all.
@@ -290,8 +289,8 @@ TEST_F(RegistryFlushTest, ProcessesSavingAtTheSameTimeLoseNoUpdate) {
           failures += reg.RegCreateKeyEx(HKEY_LOCAL_MACHINE, path, "", 0, KEY_ALL_ACCESS, key, nullptr) != Success;
           failures += SetString(reg, key, name, "done") != Success;
           HKEY user = 0;
-          failures += reg.RegCreateKeyEx(HKEY_CURRENT_USER, path + "\\" + name, "", 0, KEY_ALL_ACCESS, user,
-                                         nullptr) != Success;
+          failures += reg.RegCreateKeyEx(HKEY_CURRENT_USER, path + "\\" + name, "", 0, KEY_ALL_ACCESS, user, nullptr) !=
+                      Success;
           failures += reg.Flush() != Success;
         }
       } catch (...) {

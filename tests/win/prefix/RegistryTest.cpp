@@ -1,8 +1,6 @@
 // The Win32 semantics of the registry of a prefix: dispositions, error codes,
 // rights, string conversions, deletion rules and the predefined roots, as a
 // 64-bit process sees them (the 32-bit view has its own tests).
-#include "win/prefix/Registry.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "support/TempDirectory.h"
 #include "win/Constants.h"
 #include "win/ErrorCodes.h"
+#include "win/prefix/Registry.h"
 #include "win/prefix/RegistryTestFiles.h"
 
 namespace {
@@ -29,7 +28,9 @@ class RegistryTest : public ::testing::Test {
  protected:
   RegistryTest() { std::filesystem::create_directory(Prefix); }
 
-  std::unique_ptr<Registry> Open() { return std::make_unique<Registry>(PrefixLayout{Prefix, "user"}, CodePage(1252), false); }
+  std::unique_ptr<Registry> Open() {
+    return std::make_unique<Registry>(PrefixLayout{Prefix, "user"}, CodePage(1252), false);
+  }
 
   HKEY Create(HKEY root, const std::string& path, REGSAM access = KEY_ALL_ACCESS) {
     HKEY key = 0;
@@ -61,15 +62,15 @@ class RegistryTest : public ::testing::Test {
 TEST_F(RegistryTest, CreateTellsWhetherTheKeyIsNewAndMakesMissingParents) {
   HKEY key = 0;
   DWORD disposition = 0;
-  ASSERT_EQ(Reg->RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\CvTest\\Deep\\Leaf", "", 0, KEY_ALL_ACCESS, key,
-                                &disposition),
-            Success);
+  ASSERT_EQ(
+      Reg->RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\CvTest\\Deep\\Leaf", "", 0, KEY_ALL_ACCESS, key, &disposition),
+      Success);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   EXPECT_NE(key, 0u);
   HKEY again = 0;
-  ASSERT_EQ(Reg->RegCreateKeyEx(HKEY_LOCAL_MACHINE, "software\\cvtest\\DEEP\\leaf", "", 0, KEY_READ, again,
-                                &disposition),
-            Success);
+  ASSERT_EQ(
+      Reg->RegCreateKeyEx(HKEY_LOCAL_MACHINE, "software\\cvtest\\DEEP\\leaf", "", 0, KEY_READ, again, &disposition),
+      Success);
   EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
   EXPECT_NE(again, key);
   HKEY parent = 0;
@@ -399,8 +400,8 @@ TEST_F(RegistryTest, HandlesAreDistinctAndNeverLookLikePredefinedKeys) {
 
 TEST_F(RegistryTest, ClassNamesAreSavedWithTheKeysCreated) {
   HKEY key = 0;
-  ASSERT_EQ(Reg->RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\CvClass\\Leaf", "My \"Class\"", 0, KEY_ALL_ACCESS,
-                                key, nullptr),
+  ASSERT_EQ(Reg->RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\CvClass\\Leaf", "My \"Class\"", 0, KEY_ALL_ACCESS, key,
+                                nullptr),
             Success);
   std::string file = SavedFile("system.reg");
   EXPECT_NE(file.find("[Software\\\\CvClass\\\\Leaf] "), std::string::npos) << file;

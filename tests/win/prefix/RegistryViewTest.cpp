@@ -51,8 +51,8 @@ class RegistryViewTest : public ::testing::Test {
 
   static void Link(Registry& reg, const std::string& path, const std::string& target) {
     HKEY key = 0;
-    ASSERT_EQ(reg.RegCreateKeyEx(HKEY_LOCAL_MACHINE, path, "", REG_OPTION_CREATE_LINK,
-                                 KEY_ALL_ACCESS | KEY_WOW64_64KEY, key, nullptr),
+    ASSERT_EQ(reg.RegCreateKeyEx(HKEY_LOCAL_MACHINE, path, "", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                                 key, nullptr),
               Success)
         << path;
     std::vector<BYTE> utf16;
@@ -147,8 +147,7 @@ TEST_F(RegistryViewTest, ClassesRootIsRedirectedWhereWow6432NodeHasTheKeyAndShar
 
 TEST_F(RegistryViewTest, LinksAreFollowedCaseInsensitively) {
   SetString(*Wow, Create(*Wow, HKEY_LOCAL_MACHINE, "Software\\Policies\\CvPolicy"), "v", "shared");
-  EXPECT_EQ(Read(*Wow, HKEY_LOCAL_MACHINE, "Software\\Policies\\CvPolicy", "v", KEY_READ | KEY_WOW64_64KEY),
-            "shared");
+  EXPECT_EQ(Read(*Wow, HKEY_LOCAL_MACHINE, "Software\\Policies\\CvPolicy", "v", KEY_READ | KEY_WOW64_64KEY), "shared");
   std::string file = SavedSystem(*Wow);
   EXPECT_NE(file.find("[Software\\\\Policies\\\\CvPolicy] "), std::string::npos) << file;
   EXPECT_EQ(file.find("Wow6432Node\\\\Policies\\\\CvPolicy"), std::string::npos) << file;
@@ -162,8 +161,8 @@ TEST_F(RegistryViewTest, LinksWorkInThe64BitViewToo) {
   Link(*Native, "Software\\Microsoft\\Windows\\CurrentVersion\\Time Zones",
        "\\Registry\\Machine\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones");
   HKEY key = 0;
-  EXPECT_EQ(Native->RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Time Zones\\Cv Time",
-                                 KEY_READ, key),
+  EXPECT_EQ(Native->RegOpenKeyEx(HKEY_LOCAL_MACHINE,
+                                 "Software\\Microsoft\\Windows\\CurrentVersion\\Time Zones\\Cv Time", KEY_READ, key),
             Success);
   // Links may point into another hive.
   SetString(*Native, Create(*Native, HKEY_CURRENT_USER, "Software\\CvTarget"), "v", "user hive");
@@ -188,8 +187,8 @@ TEST_F(RegistryViewTest, OpenLinkGivesTheLinkKeyItself) {
   ASSERT_EQ(Native->RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Policies", KEY_READ, target), Success);
   EXPECT_EQ(Native->RegQueryValueEx(target, "SymbolicLinkValue", &type, &data), Code(ERROR_FILE_NOT_FOUND));
   // A link cannot be created over an existing key.
-  EXPECT_EQ(Native->RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Policies", "", REG_OPTION_CREATE_LINK,
-                                   KEY_ALL_ACCESS, link, nullptr),
+  EXPECT_EQ(Native->RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Policies", "", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS,
+                                   link, nullptr),
             Code(ERROR_ALREADY_EXISTS));
 }
 
@@ -200,9 +199,9 @@ TEST_F(RegistryViewTest, ALinkThatLeadsNowhereIsNotFound) {
   HKEY key = 0;
   for (const char* path : {"Software\\CvMissing", "Software\\CvOutside", "Software\\CvLoop", "Software\\CvLoop\\x"}) {
     EXPECT_EQ(Native->RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, KEY_READ, key), Code(ERROR_FILE_NOT_FOUND)) << path;
-    EXPECT_EQ(Native->RegCreateKeyEx(HKEY_LOCAL_MACHINE, std::string(path) + "\\Sub", "", 0, KEY_ALL_ACCESS, key,
-                                     nullptr),
-              Code(ERROR_FILE_NOT_FOUND))
+    EXPECT_EQ(
+        Native->RegCreateKeyEx(HKEY_LOCAL_MACHINE, std::string(path) + "\\Sub", "", 0, KEY_ALL_ACCESS, key, nullptr),
+        Code(ERROR_FILE_NOT_FOUND))
         << path;
   }
 }

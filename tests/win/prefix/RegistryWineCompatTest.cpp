@@ -3,7 +3,6 @@
 // is detected. Skipped when Wine is not installed. The prefix is made once
 // per run of the test program (wineboot takes a while).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,7 +62,9 @@ std::optional<WineTools> Tools() {
 
 // Runs a command with WINEPREFIX set and returns what it printed.
 std::string RunWine(const std::string& prefix, const std::string& command) {
-  std::string line = "WINEPREFIX='" + prefix + "' WINEDEBUG=-all " + command + " 2>&1";
+  // No menu entries in the home directory for the programs of a test prefix.
+  std::string line =
+      "WINEPREFIX='" + prefix + "' WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d " + command + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(line.c_str(), "r"), pclose);
   std::string output;
   char buffer[4096];
@@ -121,9 +122,9 @@ TEST_F(RegistryWineCompatTest, WinesHivesComeBackByteForByte) {
     const char* File;
     const char* Label;
   };
-  for (const Hive& hive : {Hive{"system.reg", "REGISTRY\\\\Machine"},
-                           Hive{"user.reg", "REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000"},
-                           Hive{"userdef.reg", "REGISTRY\\\\User\\\\.Default"}}) {
+  for (const Hive& hive :
+       {Hive{"system.reg", "REGISTRY\\\\Machine"}, Hive{"user.reg", "REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000"},
+        Hive{"userdef.reg", "REGISTRY\\\\User\\\\.Default"}}) {
     std::string path = WineMadePrefix() + "/" + hive.File;
     std::string original = cvtest::ReadTextFile(path);
     RegistryKey root(u"root");
@@ -131,9 +132,9 @@ TEST_F(RegistryWineCompatTest, WinesHivesComeBackByteForByte) {
         ReadRegistryFile(original, root, RegistryFileOptions{path, CurrentRegistryTime(), std::nullopt});
     ASSERT_EQ(arch, "win64") << hive.File;
     std::string written = WriteRegistryFile(root, hive.Label, *arch);
-    EXPECT_TRUE(written == original) << hive.File << " differs at byte "
-                                     << std::mismatch(written.begin(), written.end(), original.begin(),
-                                                      original.end()).first - written.begin();
+    EXPECT_TRUE(written == original)
+        << hive.File << " differs at byte "
+        << std::mismatch(written.begin(), written.end(), original.begin(), original.end()).first - written.begin();
   }
 }
 
@@ -149,8 +150,7 @@ TEST_F(RegistryWineCompatTest, WinesPrefixShowsBothViews) {
   EXPECT_EQ(Read(wow, HKEY_LOCAL_MACHINE, currentVersion, "ProgramFilesDir"), "<no value>");
   // ...but the links and the shared classes lead to the 64-bit keys.
   HKEY key = 0;
-  EXPECT_EQ(wow.RegOpenKeyEx(HKEY_LOCAL_MACHINE, currentVersion + "\\App Paths\\iexplore.exe", KEY_READ, key),
-            Success);
+  EXPECT_EQ(wow.RegOpenKeyEx(HKEY_LOCAL_MACHINE, currentVersion + "\\App Paths\\iexplore.exe", KEY_READ, key), Success);
   EXPECT_EQ(Read(wow, HKEY_CLASSES_ROOT, ".txt", ""), "txtfile");
 }
 

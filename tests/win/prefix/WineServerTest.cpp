@@ -1,16 +1,14 @@
 // Detection of a Wine server running for a prefix: only a held lock counts,
 // in either place a Wine build keeps it.
-#include "win/prefix/WineServer.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "support/TempDirectory.h"
 #include "win/prefix/FakeWineServer.h"
+#include "win/prefix/WineServer.h"
 
 namespace {
 

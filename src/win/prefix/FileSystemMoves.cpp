@@ -13,6 +13,7 @@
 #include "win/Constants.h"
 #include "win/ErrorCodes.h"
 #include "win/LastError.h"
+#include "win/prefix/Descriptor.h"
 #include "win/prefix/DosAttributes.h"
 #include "win/prefix/FileSystem.h"
 #include "win/prefix/FileSystemState.h"
@@ -27,20 +28,6 @@ const FileAccess DeleteAccess{false, false, true, FILE_SHARE_READ | FILE_SHARE_W
 // What CopyFile asks for on its source and its target.
 const FileAccess CopySourceAccess{true, false, false, FILE_SHARE_READ | FILE_SHARE_DELETE};
 const FileAccess CopyTargetAccess{false, true, true, 0};
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : Fd(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (Fd >= 0) close(Fd);
-  }
-  int Get() const { return Fd; }
-
- private:
-  int Fd;
-};
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 
+#include "win/prefix/Descriptor.h"
 #include "win/prefix/RegistryError.h"
 #include "win/prefix/RegistryReader.h"
 #include "win/prefix/RegistryWriter.h"
@@ -19,26 +20,6 @@ namespace {
 std::string SystemError(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : Fd(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (Fd >= 0) close(Fd);
-  }
-  int Get() const { return Fd; }
-  // Closes now, reporting a failure (a late write error shows up here).
-  bool Close() {
-    int fd = Fd;
-    Fd = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int Fd;
-};
 
 std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');

@@ -409,6 +409,12 @@ HRESULT SHGetFolderPath(int csidl, DWORD flags, char* path) {
   return result;
 }
 
+void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) {
+  return H().VirtualAlloc(address, size, allocationType, protect);
+}
+
+BOOL VirtualFree(void* address, std::size_t size, DWORD freeType) { return H().VirtualFree(address, size, freeType); }
+
 BOOL IsDBCSLeadByte(BYTE testChar) {
   switch (GetACP()) {
     case 932: return (testChar >= 0x81 && testChar <= 0x9F) || (testChar >= 0xE0 && testChar <= 0xFC);

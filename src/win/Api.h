@@ -99,6 +99,10 @@ BOOL CheckTokenMembership(const std::string& sid, BOOL* isMember);
 BOOL GetTokenGroups(std::vector<SID_AND_ATTRIBUTES>& groups);
 HRESULT SHGetFolderPath(int csidl, DWORD flags, char* path);
 
+// Memory
+void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect);
+BOOL VirtualFree(void* address, std::size_t size, DWORD freeType);
+
 // Code page
 BOOL IsDBCSLeadByte(BYTE testChar);
 // Index of the character before position `at` of s, stepping over double-byte characters.

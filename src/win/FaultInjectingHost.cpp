@@ -356,6 +356,16 @@ BOOL FaultInjectingHost::FileTimeToLocalFileTime(const FILETIME& fileTime, FILET
   return Inner_->FileTimeToLocalFileTime(fileTime, localFileTime);
 }
 
+void* FaultInjectingHost::VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) {
+  if (DWORD code = TakeFault(HostCall::VirtualAlloc)) return FailedCall(code, static_cast<void*>(nullptr));
+  return Inner_->VirtualAlloc(address, size, allocationType, protect);
+}
+
+BOOL FaultInjectingHost::VirtualFree(void* address, std::size_t size, DWORD freeType) {
+  if (DWORD code = TakeFault(HostCall::VirtualFree)) return FailedCall(code, FALSE);
+  return Inner_->VirtualFree(address, size, freeType);
+}
+
 BOOL FaultInjectingHost::LocalFileTimeToFileTime(const FILETIME& localFileTime, FILETIME& fileTime) {
   if (DWORD code = TakeFault(HostCall::LocalFileTimeToFileTime)) return FailedCall(code, FALSE);
   return Inner_->LocalFileTimeToFileTime(localFileTime, fileTime);

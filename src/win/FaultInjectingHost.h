@@ -68,6 +68,8 @@ namespace win {
   X(CheckTokenMembership)    \
   X(GetTokenGroups)          \
   X(SHGetFolderPath)         \
+  X(VirtualAlloc)            \
+  X(VirtualFree)             \
   X(FileTimeToLocalFileTime) \
   X(LocalFileTimeToFileTime)
 
@@ -166,6 +168,8 @@ class FaultInjectingHost : public Host {
   BOOL CheckTokenMembership(const std::string& sid, BOOL& isMember) override;
   BOOL GetTokenGroups(std::vector<SID_AND_ATTRIBUTES>& groups) override;
   HRESULT SHGetFolderPath(int csidl, DWORD flags, std::string& path) override;
+  void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) override;
+  BOOL VirtualFree(void* address, std::size_t size, DWORD freeType) override;
 
   void GetSystemTimeAsFileTime(FILETIME& time) override;
   BOOL FileTimeToLocalFileTime(const FILETIME& fileTime, FILETIME& localFileTime) override;

@@ -145,6 +145,10 @@ class Host {
   virtual BOOL GetTokenGroups(std::vector<SID_AND_ATTRIBUTES>& groups) = 0;
   virtual HRESULT SHGetFolderPath(int csidl, DWORD flags, std::string& path) = 0;
 
+  // Memory: reserving address space and committing pages in it
+  virtual void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) = 0;
+  virtual BOOL VirtualFree(void* address, std::size_t size, DWORD freeType) = 0;
+
   // Time
   virtual void GetSystemTimeAsFileTime(FILETIME& time) = 0;
   virtual BOOL FileTimeToLocalFileTime(const FILETIME& fileTime, FILETIME& localFileTime) = 0;

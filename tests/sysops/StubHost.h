@@ -193,6 +193,11 @@ class StubHost : public win::Host {
   win::BOOL LocalFileTimeToFileTime(const win::FILETIME&, win::FILETIME&) override { return Fail(); }
   win::DWORD GetTickCount() override { return 0; }
   void Sleep(win::DWORD) override {}
+  void* VirtualAlloc(void*, std::size_t, win::DWORD, win::DWORD) override {
+    Fail();
+    return nullptr;
+  }
+  win::BOOL VirtualFree(void*, std::size_t, win::DWORD) override { return Fail(win::FALSE); }
 
  private:
   static constexpr win::LONG Success = static_cast<win::LONG>(win::ERROR_SUCCESS);

@@ -128,6 +128,10 @@ class RecordingHost : public Host {
   BOOL LocalFileTimeToFileTime(const FILETIME&, FILETIME&) override { return Record("LocalFileTimeToFileTime", TRUE); }
   DWORD GetTickCount() override { return Record("GetTickCount", DWORD(1000)); }
   void Sleep(DWORD) override { Calls.push_back("Sleep"); }
+  void* VirtualAlloc(void*, std::size_t, DWORD, DWORD) override {
+    return Record("VirtualAlloc", static_cast<void*>(&Calls));
+  }
+  BOOL VirtualFree(void*, std::size_t, DWORD) override { return Record("VirtualFree", TRUE); }
 
  private:
   template <typename Result>
@@ -303,6 +307,9 @@ const std::vector<CallCase>& AllCalls() {
       std::string path;
       return h.SHGetFolderPath(CSIDL_APPDATA, SHGFP_TYPE_CURRENT, path) == HRESULT_FROM_WIN32(Injected);
     });
+    bySetLastError(HostCall::VirtualAlloc,
+                   [](Host& h) { return h.VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS) == nullptr; });
+    bySetLastError(HostCall::VirtualFree, [](Host& h) { return h.VirtualFree(nullptr, 0, MEM_RELEASE) == FALSE; });
 
     bySetLastError(HostCall::FileTimeToLocalFileTime,
                    [time](Host& h) mutable { return h.FileTimeToLocalFileTime(time, time) == FALSE; });

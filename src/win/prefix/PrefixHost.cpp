@@ -22,6 +22,7 @@
 #include "win/prefix/Profiles.h"
 #include "win/prefix/Registry.h"
 #include "win/prefix/ShellFolders.h"
+#include "win/prefix/VirtualMemory.h"
 #include "win/prefix/WindowsVersion.h"
 
 namespace win::prefix {
@@ -266,6 +267,13 @@ class PrefixHost final : public Host {
     return Folders->SHGetFolderPath(csidl, flags, path);
   }
 
+  void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) override {
+    return Memory.VirtualAlloc(address, size, allocationType, protect);
+  }
+  BOOL VirtualFree(void* address, std::size_t size, DWORD freeType) override {
+    return Memory.VirtualFree(address, size, freeType);
+  }
+
   void GetSystemTimeAsFileTime(FILETIME& time) override {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -321,6 +329,7 @@ class PrefixHost final : public Host {
   EnvironmentBlock Environment;
   std::unique_ptr<ShellFolders> Folders;
   OSVERSIONINFOEX Version;
+  VirtualMemory Memory;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Compression of file data for the package: each chunk is one plain stream,
+// Compression of file data in one piece: each chunk is one plain stream,
 // zlib or bzip2, exactly as the engine's TZDecompressor and TBZDecompressor
 // read it back. The zlib one also makes the payload of compressed blocks.
 #pragma once

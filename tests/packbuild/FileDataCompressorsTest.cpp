@@ -66,8 +66,8 @@ TEST(FileDataCompressors, Bzip2MakesOnePlainBzip2StreamWithTheBlockSize) {
 }
 
 TEST(FileDataCompressors, RejectSettingsTheLibrariesDoNotHave) {
-  EXPECT_THROW(packbuild::ZlibCompress("x", 10), std::runtime_error);
-  EXPECT_THROW(packbuild::Bzip2Compress("x", 0), std::runtime_error);
+  EXPECT_THROW(packbuild::ZlibCompress("x", 10), std::invalid_argument);
+  EXPECT_THROW(packbuild::Bzip2Compress("x", 0), std::invalid_argument);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ struct TOutputDefinition {
   std::uint64_t MaxSliceSize = 0;
   // Slices only: slice files per disk (the header's DiskSliceCount), at least 1.
   std::int32_t SlicesPerDisk = 1;
-  // Slices only: put the slices of disk d in DISKd/ beside SETUP.0.
+  // Slices only: SETUP.0 and the slices of disk 1 go into DISK1/, those of disk d into DISKd/.
   bool DiskFolders = false;
 };
 

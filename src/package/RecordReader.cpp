@@ -114,6 +114,27 @@ std::vector<std::int32_t>* PositionsOf(TEntryFilePositions* filePositions, TEntr
   return filePositions ? &(*filePositions)[type] : nullptr;
 }
 
+// The lists after the setup types, in stored order, each read by readList
+// (count, list, type), then the images.
+template <class ReadList>
+void ReadRemainingLists(TRecordSource& source, TSetupData& data, ReadList readList) {
+  const TSetupHeader& header = data.Header;
+  readList(header.NumComponentEntries, data.ComponentEntries, seComponent);
+  readList(header.NumTaskEntries, data.TaskEntries, seTask);
+  readList(header.NumDirEntries, data.DirEntries, seDir);
+  readList(header.NumFileEntries, data.FileEntries, seFile);
+  readList(header.NumIconEntries, data.IconEntries, seIcon);
+  readList(header.NumIniEntries, data.IniEntries, seIni);
+  readList(header.NumRegistryEntries, data.RegistryEntries, seRegistry);
+  readList(header.NumInstallDeleteEntries, data.InstallDeleteEntries, seInstallDelete);
+  readList(header.NumUninstallDeleteEntries, data.UninstallDeleteEntries, seUninstallDelete);
+  readList(header.NumRunEntries, data.RunEntries, seRun);
+  readList(header.NumUninstallRunEntries, data.UninstallRunEntries, seUninstallRun);
+  ReadStreamData(source, data.WizardImage);
+  ReadStreamData(source, data.WizardSmallImage);
+  if (header.Options.Contains(shBzip2Data)) ReadStreamData(source, data.Bzip2LibraryImage);
+}
+
 }  // namespace
 
 void ReadEntry(TRecordSource& source, TSetupHeader& header) { ReadRecord(source, header); }
@@ -147,32 +168,23 @@ void ReadSetupHeaderLanguagesAndTypes(TRecordSource& source, TSetupData& data, c
 
 void ReadRemainingEntriesAndImages(TRecordSource& source, TSetupData& data, const TWindowsVersion& running,
                                    TEntryFilePositions* filePositions) {
-  const TSetupHeader& header = data.Header;
-  ReadEntries(source, header.NumComponentEntries, running, data.ComponentEntries,
-              PositionsOf(filePositions, seComponent));
-  ReadEntries(source, header.NumTaskEntries, running, data.TaskEntries, PositionsOf(filePositions, seTask));
-  ReadEntries(source, header.NumDirEntries, running, data.DirEntries, PositionsOf(filePositions, seDir));
-  ReadEntries(source, header.NumFileEntries, running, data.FileEntries, PositionsOf(filePositions, seFile));
-  ReadEntries(source, header.NumIconEntries, running, data.IconEntries, PositionsOf(filePositions, seIcon));
-  ReadEntries(source, header.NumIniEntries, running, data.IniEntries, PositionsOf(filePositions, seIni));
-  ReadEntries(source, header.NumRegistryEntries, running, data.RegistryEntries,
-              PositionsOf(filePositions, seRegistry));
-  ReadEntries(source, header.NumInstallDeleteEntries, running, data.InstallDeleteEntries,
-              PositionsOf(filePositions, seInstallDelete));
-  ReadEntries(source, header.NumUninstallDeleteEntries, running, data.UninstallDeleteEntries,
-              PositionsOf(filePositions, seUninstallDelete));
-  ReadEntries(source, header.NumRunEntries, running, data.RunEntries, PositionsOf(filePositions, seRun));
-  ReadEntries(source, header.NumUninstallRunEntries, running, data.UninstallRunEntries,
-              PositionsOf(filePositions, seUninstallRun));
-  ReadStreamData(source, data.WizardImage);
-  ReadStreamData(source, data.WizardSmallImage);
-  if (header.Options.Contains(shBzip2Data)) ReadStreamData(source, data.Bzip2LibraryImage);
+  ReadRemainingLists(source, data, [&](std::int32_t count, auto& list, TEntryType type) {
+    ReadEntries(source, count, running, list, PositionsOf(filePositions, type));
+  });
 }
 
 void ReadSetupBlock1(TRecordSource& source, TSetupData& data, const TWindowsVersion& running,
                      TEntryFilePositions* filePositions) {
   ReadSetupHeaderLanguagesAndTypes(source, data, running, filePositions);
   ReadRemainingEntriesAndImages(source, data, running, filePositions);
+}
+
+void ReadSetupBlock1Unfiltered(TRecordSource& source, TSetupData& data) {
+  ReadEntry(source, data.Header);
+  ReadAllEntries(source, data.Header.NumLanguageEntries, data.LanguageEntries);
+  ReadAllEntries(source, data.Header.NumTypeEntries, data.TypeEntries);
+  ReadRemainingLists(source, data,
+                     [&](std::int32_t count, auto& list, TEntryType) { ReadAllEntries(source, count, list); });
 }
 
 void ReadSetupBlock2(TRecordSource& source, TSetupData& data) {

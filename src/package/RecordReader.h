@@ -71,6 +71,9 @@ void ReadRemainingEntriesAndImages(TRecordSource& source, TSetupData& data, cons
 // Both parts.
 void ReadSetupBlock1(TRecordSource& source, TSetupData& data, const TWindowsVersion& running,
                      TEntryFilePositions* filePositions = nullptr);
+// Block 1 with every entry as stored, whatever Windows it is for: what a
+// package holds, for looking into it.
+void ReadSetupBlock1Unfiltered(TRecordSource& source, TSetupData& data);
 // Block 2: the file location entries, all of them.
 void ReadSetupBlock2(TRecordSource& source, TSetupData& data);
 

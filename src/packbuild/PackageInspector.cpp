@@ -83,46 +83,15 @@ std::optional<win::DWORD> FindIdentification(const TPackageFile& file) {
   return std::nullopt;
 }
 
-template <class Entry>
-void ReadEveryEntry(TRecordSource& source, std::int32_t count, std::vector<Entry>& list) {
-  count = CheckedCount(count);
-  for (std::int32_t i = 0; i < count; ++i) {
-    Entry entry;
-    ReadEntry(source, entry);
-    list.push_back(std::move(entry));
-  }
-}
-
-void ReadBlock1(TRecordSource& source, TSetupData& data) {
-  ReadEntry(source, data.Header);
-  const TSetupHeader& header = data.Header;
-  ReadEveryEntry(source, header.NumLanguageEntries, data.LanguageEntries);
-  ReadEveryEntry(source, header.NumTypeEntries, data.TypeEntries);
-  ReadEveryEntry(source, header.NumComponentEntries, data.ComponentEntries);
-  ReadEveryEntry(source, header.NumTaskEntries, data.TaskEntries);
-  ReadEveryEntry(source, header.NumDirEntries, data.DirEntries);
-  ReadEveryEntry(source, header.NumFileEntries, data.FileEntries);
-  ReadEveryEntry(source, header.NumIconEntries, data.IconEntries);
-  ReadEveryEntry(source, header.NumIniEntries, data.IniEntries);
-  ReadEveryEntry(source, header.NumRegistryEntries, data.RegistryEntries);
-  ReadEveryEntry(source, header.NumInstallDeleteEntries, data.InstallDeleteEntries);
-  ReadEveryEntry(source, header.NumUninstallDeleteEntries, data.UninstallDeleteEntries);
-  ReadEveryEntry(source, header.NumRunEntries, data.RunEntries);
-  ReadEveryEntry(source, header.NumUninstallRunEntries, data.UninstallRunEntries);
-  ReadStreamData(source, data.WizardImage);
-  ReadStreamData(source, data.WizardSmallImage);
-  if (header.Options.Contains(shBzip2Data)) ReadStreamData(source, data.Bzip2LibraryImage);
-}
-
 void ReadSetupData(const TPackageFile& file, TInspectedPackage& inspected) {
   file.Seek(win::ULONGLONG{inspected.SetupDataOffset} + SetupDataIDSize);
   auto reader = std::make_unique<TCompressedBlockReader>();
   TBlockRecordSource source(*reader);
   InitBlockRead(file.Get(), *reader);
-  ReadBlock1(source, inspected.SetupData);
+  ReadSetupBlock1Unfiltered(source, inspected.SetupData);
   EndBlockRead(*reader);
   InitBlockRead(file.Get(), *reader);
-  ReadEveryEntry(source, inspected.SetupData.Header.NumFileLocationEntries, inspected.SetupData.FileLocationEntries);
+  ReadSetupBlock2(source, inspected.SetupData);
   EndBlockRead(*reader);
   inspected.SetupDataEnd = file.Position();
 }

@@ -118,6 +118,23 @@ TEST(SetupBlockReadTest, AnEntryWithoutAMinimumForTheFamilyIsDroppedOnIt) {
   }
 }
 
+TEST(SetupBlockReadTest, UnfilteredReadingKeepsEntriesForEveryWindows) {
+  TSetupData data;
+  TTypeEntry ntOnly;
+  ntOnly.MinVersion = {0, 0x04000000, 0};
+  TRunEntry ninetyFiveOnly;
+  ninetyFiveOnly.MinVersion = {0x04000000, 0, 0};
+  data.TypeEntries = {ntOnly};
+  data.RunEntries = {ninetyFiveOnly};
+  const std::string block1 = packbuild::SetupBlock1Payload(data);
+
+  TSetupData read;
+  TMemoryRecordSource source(block1);
+  ReadSetupBlock1Unfiltered(source, read);
+  EXPECT_EQ(read.TypeEntries, data.TypeEntries);
+  EXPECT_EQ(read.RunEntries, data.RunEntries);
+}
+
 // A small block 1 with something in every part, bzip2 image included.
 std::string SmallBlock1() {
   TSetupData data;

@@ -2,7 +2,8 @@
 // cvprefix, values cvprefix writes are read by Wine's reg, and values Wine's
 // reg writes are read by cvprefix, compared line for line (Wine's "\r\n"
 // taken as "\n"). Wine starts slowly, so the whole file shares one prefix and
-// one Wine session per test program run. Skipped when Wine is not installed.
+// one Wine session per test program run, on a copy of the wineboot prefix
+// that every test process of a run shares. Skipped when Wine is not installed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,39 +17,11 @@
 #include "ProgramRun.h"
 #include "ToolPrefix.h"
 #include "support/TempDirectory.h"
+#include "support/WinePrograms.h"
 #include "win/prefix/CodePage.h"
 
 namespace cvtest {
 namespace {
-
-struct WineCommands {
-  std::string Wine;
-  std::string Server;
-};
-
-// Debian's wine64 package alone puts wine64 and wineserver in /usr/lib/wine;
-// the wine package adds "wine" to PATH.
-std::optional<WineCommands> FindWine() {
-  std::vector<std::string> directories;
-  if (const char* path = std::getenv("PATH")) {
-    std::istringstream parts(path);
-    for (std::string directory; std::getline(parts, directory, ':');)
-      if (!directory.empty()) directories.push_back(directory);
-  }
-  directories.push_back("/usr/lib/wine");
-  auto find = [&](const std::string& name) -> std::optional<std::string> {
-    for (const std::string& directory : directories) {
-      std::string candidate = directory + "/" + name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-  };
-  std::optional<std::string> wine = find("wine");
-  if (!wine) wine = find("wine64");
-  std::optional<std::string> server = find("wineserver");
-  if (!wine || !server) return std::nullopt;
-  return WineCommands{*wine, *server};
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -125,9 +98,8 @@ struct WineSession {
 
 class SharedWinePrefix {
  public:
-  explicit SharedWinePrefix(WineCommands wine) : Wine(std::move(wine)), Directory(Root / "wine") {
-    RunOrThrow({Wine.Wine, "wineboot", "-i"});
-    WaitForServer();
+  explicit SharedWinePrefix(WinePrograms wine) : Wine(std::move(wine)), Directory(Root / "wine") {
+    CopyWinePrefix(WineBootedPrefix(Wine), Directory);
   }
   SharedWinePrefix(const SharedWinePrefix&) = delete;
   SharedWinePrefix& operator=(const SharedWinePrefix&) = delete;
@@ -136,7 +108,7 @@ class SharedWinePrefix {
   ProgramResult RunWine(const std::vector<std::string>& argv) const {
     return RunProgram(argv, {{"WINEPREFIX", Directory},
                              {"WINEDEBUG", "-all"},
-                             {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+                             {"WINEDLLOVERRIDES", WineTestDllOverrides},
                              {"DISPLAY", std::nullopt},
                              {"WAYLAND_DISPLAY", std::nullopt}});
   }
@@ -158,7 +130,7 @@ class SharedWinePrefix {
     return *Session_;
   }
 
-  const WineCommands Wine;
+  const WinePrograms Wine;
 
  private:
   WineSession RunSession() {
@@ -229,7 +201,7 @@ class SharedWinePrefix {
 class WineInteropTest : public testing::Test {
  protected:
   void SetUp() override {
-    static const std::optional<WineCommands> wine = FindWine();
+    static const std::optional<WinePrograms> wine = FindWine();
     if (!wine) GTEST_SKIP() << "Wine is not installed (wine or wine64, and wineserver): interop tests skipped";
     static std::unique_ptr<SharedWinePrefix> shared;
     if (!shared) shared = std::make_unique<SharedWinePrefix>(*wine);

@@ -1,7 +1,7 @@
 // Against Wine itself: the hives of a prefix made by wineboot come back byte
 // for byte, Wine reads what we write in both views, and a running wineserver
-// is detected. Skipped when Wine is not installed. The prefix is made once
-// per run of the test program (wineboot takes a while).
+// is detected. Skipped when Wine is not installed. The wineboot prefix is
+// shared by the test processes of a run (wineboot takes a while).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/TempDirectory.h"
+#include "support/WinePrograms.h"
 #include "win/Constants.h"
 #include "win/ErrorCodes.h"
 #include "win/prefix/Registry.h"
@@ -30,41 +31,10 @@ using namespace win::prefix;
 
 constexpr LONG Success = static_cast<LONG>(ERROR_SUCCESS);
 
-// Debian's wine64 package installs its programs outside PATH.
-std::optional<std::string> FindWineProgram(std::initializer_list<const char*> names) {
-  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  for (const char* name : names) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-      std::size_t end = path.find(':', start);
-      if (end == std::string::npos) end = path.size();
-      std::string candidate = path.substr(start, end - start) + "/" + name;
-      if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-      start = end + 1;
-    }
-    std::string packaged = std::string("/usr/lib/wine/") + name;
-    if (access(packaged.c_str(), X_OK) == 0) return packaged;
-  }
-  return std::nullopt;
-}
-
-struct WineTools {
-  std::string Wine;
-  std::string Server;
-};
-
-std::optional<WineTools> Tools() {
-  std::optional<std::string> wine = FindWineProgram({"wine", "wine64"});
-  std::optional<std::string> server = FindWineProgram({"wineserver"});
-  if (!wine || !server) return std::nullopt;
-  return WineTools{*wine, *server};
-}
-
 // Runs a command with WINEPREFIX set and returns what it printed.
 std::string RunWine(const std::string& prefix, const std::string& command) {
-  // No menu entries in the home directory for the programs of a test prefix.
-  std::string line =
-      "WINEPREFIX='" + prefix + "' WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d " + command + " 2>&1";
+  std::string line = "WINEPREFIX='" + prefix + "' WINEDEBUG=-all WINEDLLOVERRIDES='" +
+                     cvtest::WineTestDllOverrides + "' " + command + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(line.c_str(), "r"), pclose);
   std::string output;
   char buffer[4096];
@@ -72,36 +42,19 @@ std::string RunWine(const std::string& prefix, const std::string& command) {
   return output;
 }
 
-// A prefix as wineboot makes it, shared by the tests of this run.
-const std::string& WineMadePrefix() {
-  static cvtest::TempDirectory root;
-  static const std::string prefix = [] {
-    std::string directory = root / "wine";
-    RunWine(directory, Tools()->Wine + " wineboot -i");
-    RunWine(directory, Tools()->Server + " -w");
-    return directory;
-  }();
-  return prefix;
-}
-
 class RegistryWineCompatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Tools()) GTEST_SKIP() << "Wine is not installed (no wine or wine64, no wineserver)";
-    ASSERT_TRUE(std::filesystem::exists(WineMadePrefix() + "/system.reg")) << "wineboot made no prefix";
+    std::optional<cvtest::WinePrograms> found = cvtest::FindWine();
+    if (!found) GTEST_SKIP() << "Wine is not installed (no wine or wine64, no wineserver)";
+    Wine = *found;
+    WineMadePrefix = cvtest::WineBootedPrefix(Wine);
   }
 
-  // A copy to change (Wine allows copied prefixes). drive_c is large, so its
-  // files are hard links; the hives are real copies.
+  // A copy to change (Wine allows copied prefixes).
   std::string CopyOfPrefix() {
     std::string copy = Root / "copy";
-    std::filesystem::copy(WineMadePrefix(), copy,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks |
-                              std::filesystem::copy_options::create_hard_links);
-    for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
-      std::filesystem::remove(copy + "/" + hive);
-      std::filesystem::copy_file(WineMadePrefix() + "/" + hive, copy + "/" + hive);
-    }
+    cvtest::CopyWinePrefix(WineMadePrefix, copy);
     return copy;
   }
 
@@ -115,6 +68,8 @@ class RegistryWineCompatTest : public ::testing::Test {
   }
 
   cvtest::TempDirectory Root;
+  cvtest::WinePrograms Wine;
+  std::string WineMadePrefix;
 };
 
 TEST_F(RegistryWineCompatTest, WinesHivesComeBackByteForByte) {
@@ -125,7 +80,7 @@ TEST_F(RegistryWineCompatTest, WinesHivesComeBackByteForByte) {
   for (const Hive& hive :
        {Hive{"system.reg", "REGISTRY\\\\Machine"}, Hive{"user.reg", "REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000"},
         Hive{"userdef.reg", "REGISTRY\\\\User\\\\.Default"}}) {
-    std::string path = WineMadePrefix() + "/" + hive.File;
+    std::string path = WineMadePrefix + "/" + hive.File;
     std::string original = cvtest::ReadTextFile(path);
     RegistryKey root(u"root");
     std::optional<std::string> arch =
@@ -139,13 +94,13 @@ TEST_F(RegistryWineCompatTest, WinesHivesComeBackByteForByte) {
 }
 
 TEST_F(RegistryWineCompatTest, WinesPrefixShowsBothViews) {
-  Registry native(PrefixLayout{WineMadePrefix(), "root"}, CodePage(1252), false);
+  Registry native(PrefixLayout{WineMadePrefix, "root"}, CodePage(1252), false);
   EXPECT_TRUE(native.IsWin64());
   const std::string currentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
   EXPECT_EQ(Read(native, HKEY_LOCAL_MACHINE, currentVersion, "ProgramFilesDir"), "C:\\Program Files");
   EXPECT_EQ(Read(native, HKEY_CLASSES_ROOT, ".txt", ""), "txtfile");
 
-  Registry wow(PrefixLayout{WineMadePrefix(), "root"}, CodePage(1252), true);
+  Registry wow(PrefixLayout{WineMadePrefix, "root"}, CodePage(1252), true);
   // This prefix has no 32-bit CurrentVersion values (no 32-bit Wine here)...
   EXPECT_EQ(Read(wow, HKEY_LOCAL_MACHINE, currentVersion, "ProgramFilesDir"), "<no value>");
   // ...but the links and the shared classes lead to the 64-bit keys.
@@ -172,7 +127,7 @@ TEST_F(RegistryWineCompatTest, WineReadsWhatWeWriteInBothViews) {
     ASSERT_EQ(wow.RegSetValueEx(key, "number", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), Success);
     ASSERT_EQ(wow.Flush(), Success) << wow.FlushErrorMessage();
   }
-  const WineTools tools = *Tools();
+  const cvtest::WinePrograms& tools = Wine;
   std::string from32 = RunWine(prefix, tools.Wine + " reg query 'HKLM\\Software\\CvInterop' /v where /reg:32");
   std::string from64 = RunWine(prefix, tools.Wine + " reg query 'HKLM\\Software\\CvInterop' /v where /reg:64");
   std::string user = RunWine(prefix, tools.Wine + " reg query 'HKCU\\Software\\CvInterop' /v number");
@@ -189,7 +144,7 @@ TEST_F(RegistryWineCompatTest, WineReadsWhatWeWriteInBothViews) {
 
 TEST_F(RegistryWineCompatTest, ARunningWineserverIsDetected) {
   std::string prefix = CopyOfPrefix();
-  const WineTools tools = *Tools();
+  const cvtest::WinePrograms& tools = Wine;
   // A persistent server stays up without clients until it is told to end.
   std::system(("WINEPREFIX='" + prefix + "' " + tools.Server + " -p >/dev/null 2>&1").c_str());
   EXPECT_TRUE(FindRunningWineServer(prefix));

@@ -177,9 +177,9 @@ UINT GetSystemDirectory(char* buffer, UINT size) { return CopyToBuffer(H().GetSy
 // shows any, so it is just remembered.
 UINT SetErrorMode(UINT mode) { return ProcessErrorMode.exchange(mode); }
 
-LONG RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD, REGSAM desired, HKEY* result) {
+LONG RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD options, REGSAM desired, HKEY* result) {
   if (!result) return static_cast<LONG>(ERROR_INVALID_PARAMETER);
-  return H().RegOpenKeyEx(key, subKey, desired, *result);
+  return H().RegOpenKeyEx(key, subKey, options, desired, *result);
 }
 
 LONG RegCreateKeyEx(HKEY key, const std::string& subKey, DWORD, const std::string& className, DWORD options,

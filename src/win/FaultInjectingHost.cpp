@@ -202,9 +202,10 @@ std::string FaultInjectingHost::GetSystemDirectory() {
 
 // Registry: the error code is the result; the last error is left alone.
 
-LONG FaultInjectingHost::RegOpenKeyEx(HKEY key, const std::string& subKey, REGSAM desired, HKEY& result) {
+LONG FaultInjectingHost::RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD options, REGSAM desired,
+                                      HKEY& result) {
   if (DWORD code = TakeFault(HostCall::RegOpenKeyEx)) return static_cast<LONG>(code);
-  return Inner_->RegOpenKeyEx(key, subKey, desired, result);
+  return Inner_->RegOpenKeyEx(key, subKey, options, desired, result);
 }
 
 LONG FaultInjectingHost::RegCreateKeyEx(HKEY key, const std::string& subKey, const std::string& className,

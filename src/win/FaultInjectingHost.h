@@ -133,7 +133,7 @@ class FaultInjectingHost : public Host {
   std::string GetWindowsDirectory() override;
   std::string GetSystemDirectory() override;
 
-  LONG RegOpenKeyEx(HKEY key, const std::string& subKey, REGSAM desired, HKEY& result) override;
+  LONG RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD options, REGSAM desired, HKEY& result) override;
   LONG RegCreateKeyEx(HKEY key, const std::string& subKey, const std::string& className, DWORD options,
                       REGSAM desired, HKEY& result, DWORD* disposition) override;
   LONG RegCloseKey(HKEY key) override;

@@ -96,7 +96,8 @@ class Host {
   virtual std::string GetSystemDirectory() = 0;
 
   // Registry (results are Win32 error codes; string data in the ANSI code page)
-  virtual LONG RegOpenKeyEx(HKEY key, const std::string& subKey, REGSAM desired, HKEY& result) = 0;
+  // options: 0 or REG_OPTION_OPEN_LINK (the link key itself, not its target).
+  virtual LONG RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD options, REGSAM desired, HKEY& result) = 0;
   virtual LONG RegCreateKeyEx(HKEY key, const std::string& subKey, const std::string& className,
                               DWORD options, REGSAM desired, HKEY& result, DWORD* disposition) = 0;
   virtual LONG RegCloseKey(HKEY key) = 0;

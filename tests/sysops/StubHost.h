@@ -116,7 +116,7 @@ class StubHost : public win::Host {
     if (data) *data = {0};
     return Success;
   }
-  win::LONG RegOpenKeyEx(win::HKEY, const std::string& subKey, win::REGSAM, win::HKEY&) override {
+  win::LONG RegOpenKeyEx(win::HKEY, const std::string& subKey, win::DWORD, win::REGSAM, win::HKEY&) override {
     Calls.push_back("RegOpenKeyEx " + subKey);
     return NotImplemented;
   }

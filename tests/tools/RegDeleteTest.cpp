@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ToolPrefix.h"
+#include "win/Constants.h"
+#include "win/ErrorCodes.h"
+#include "win/prefix/Registry.h"
 
 namespace cvtest {
 namespace {
@@ -53,6 +56,28 @@ TEST_F(RegDeleteTest, KeyWithEverythingBelowIt) {
   EXPECT_EQ(Prefix.Run({"reg", "query", Key}).Err, "reg: Unable to find the specified registry key\n");
   EXPECT_EQ(Prefix.Hive("user.reg").find("CvD"), std::string::npos);
   EXPECT_EQ(Prefix.Run({"reg", "query", "HKCU\\Software"}).ExitCode, 0);
+}
+
+TEST_F(RegDeleteTest, ALinkBelowIsDeletedButNotWhatItPointsTo) {
+  Prefix.MustRun({"reg", "add", "HKCU\\Software\\CvTarget", "/v", "keep", "/d", "me"});
+  {
+    using namespace win;
+    prefix::Registry registry(prefix::PrefixLayout{Prefix.Directory(), "root"}, prefix::CodePage(1252), false);
+    HKEY link = 0;
+    ASSERT_EQ(registry.RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\CvD\\Link", "", REG_OPTION_CREATE_LINK,
+                                      KEY_ALL_ACCESS, link, nullptr),
+              0);
+    const std::u16string target = u"\\Registry\\User\\S-1-5-21-0-0-0-1000\\Software\\CvTarget";
+    ASSERT_EQ(registry.RegSetValueEx(link, "SymbolicLinkValue", REG_LINK,
+                                     reinterpret_cast<const BYTE*>(target.data()),
+                                     static_cast<DWORD>(target.size() * 2)),
+              0);
+    ASSERT_EQ(registry.Flush(), 0);
+  }
+  EXPECT_EQ(Query(Key + "\\Link"), "\nHKEY_CURRENT_USER\\Software\\CvD\\Link\n    keep    REG_SZ    me\n\n");
+  EXPECT_EQ(Prefix.Run({"reg", "delete", Key, "/f"}).Out, Success);
+  EXPECT_EQ(Prefix.Run({"reg", "query", Key}).ExitCode, 1);
+  EXPECT_EQ(Query("HKCU\\Software\\CvTarget"), "\nHKEY_CURRENT_USER\\Software\\CvTarget\n    keep    REG_SZ    me\n\n");
 }
 
 TEST_F(RegDeleteTest, MissingKeyIsReportedBeforeAnyQuestion) {

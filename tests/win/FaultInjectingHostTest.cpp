@@ -63,7 +63,7 @@ class RecordingHost : public Host {
     return Record("GetSystemDirectory", std::string("C:\\windows\\system32"));
   }
 
-  LONG RegOpenKeyEx(HKEY, const std::string&, REGSAM, HKEY& result) override {
+  LONG RegOpenKeyEx(HKEY, const std::string&, DWORD, REGSAM, HKEY& result) override {
     result = 0x1234;
     return Record("RegOpenKeyEx", LONG(ERROR_SUCCESS));
   }
@@ -237,7 +237,7 @@ const std::vector<CallCase>& AllCalls() {
 
     byResult(HostCall::RegOpenKeyEx, [](Host& h) {
       HKEY key = 0;
-      return h.RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", KEY_READ, key) == LONG(Injected);
+      return h.RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, key) == LONG(Injected);
     });
     byResult(HostCall::RegCreateKeyEx, [](Host& h) {
       HKEY key = 0;
@@ -381,7 +381,7 @@ TEST_F(FaultInjectingHostTest, ForwardsArgumentsAndResultsUntouched) {
   EXPECT_EQ(std::string(buffer, 3), "rrr");
 
   HKEY key = 0;
-  EXPECT_EQ(Faulty->RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", KEY_READ, key), LONG(ERROR_SUCCESS));
+  EXPECT_EQ(Faulty->RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, key), LONG(ERROR_SUCCESS));
   EXPECT_EQ(key, 0x1234u);
 
   OSVERSIONINFOEX info;

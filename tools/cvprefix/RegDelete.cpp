@@ -18,7 +18,8 @@ constexpr win::LONG Success = static_cast<win::LONG>(win::ERROR_SUCCESS);
 
 // Subkeys first: a key is deleted once it has none left. Each key is deleted
 // through its own handle, so what goes is exactly the key that was opened in
-// the chosen view and emptied, wherever the view led.
+// the chosen view and emptied, wherever the view led. A link key below is
+// deleted itself; what it points to stays.
 class TreeDeleter {
  public:
   TreeDeleter(const AnsiConverter& text, win::REGSAM view) : Text(text), View(view) {}
@@ -27,7 +28,7 @@ class TreeDeleter {
     for (const std::string& name : SubkeyNames(key)) {
       std::string subPath = path + "\\" + name;
       OpenedKey subkey;
-      win::LONG result = subkey.Open(key, name, win::KEY_READ | View);
+      win::LONG result = subkey.Open(key, name, win::KEY_READ | View, win::REG_OPTION_OPEN_LINK);
       if (result != Success) Fail(subPath, result);
       Delete(subkey.Handle(), subPath);
     }

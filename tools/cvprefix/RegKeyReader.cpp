@@ -15,9 +15,9 @@ constexpr win::LONG MoreData = static_cast<win::LONG>(win::ERROR_MORE_DATA);
 
 OpenedKey::~OpenedKey() { Close(); }
 
-win::LONG OpenedKey::Open(win::HKEY parent, const std::string& subKey, win::REGSAM access) {
+win::LONG OpenedKey::Open(win::HKEY parent, const std::string& subKey, win::REGSAM access, win::DWORD options) {
   Close();
-  return win::RegOpenKeyEx(parent, subKey, 0, access, &Key);
+  return win::RegOpenKeyEx(parent, subKey, options, access, &Key);
 }
 
 win::LONG OpenedKey::Create(win::HKEY parent, const std::string& subKey, win::REGSAM access) {

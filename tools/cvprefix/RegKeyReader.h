@@ -25,7 +25,7 @@ class OpenedKey {
   ~OpenedKey();
 
   // RegOpenKeyEx / RegCreateKeyEx; the Win32 result.
-  win::LONG Open(win::HKEY parent, const std::string& subKey, win::REGSAM access);
+  win::LONG Open(win::HKEY parent, const std::string& subKey, win::REGSAM access, win::DWORD options = 0);
   win::LONG Create(win::HKEY parent, const std::string& subKey, win::REGSAM access);
   void Close();
 

@@ -165,8 +165,8 @@ class PrefixHost final : public Host {
   std::string GetWindowsDirectory() override { return WindowsDirectory; }
   std::string GetSystemDirectory() override { return SystemDirectory; }
 
-  LONG RegOpenKeyEx(HKEY key, const std::string& subKey, REGSAM desired, HKEY& result) override {
-    return Reg->RegOpenKeyEx(key, subKey, desired, result);
+  LONG RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD options, REGSAM desired, HKEY& result) override {
+    return Reg->RegOpenKeyEx(key, subKey, options, desired, result);
   }
   LONG RegCreateKeyEx(HKEY key, const std::string& subKey, const std::string& className, DWORD options,
                       REGSAM desired, HKEY& result, DWORD* disposition) override {

@@ -250,7 +250,7 @@ Registry::Registry(const PrefixLayout& layout, const CodePage& codePage, bool th
 
 Registry::~Registry() = default;
 
-LONG Registry::RegOpenKeyEx(HKEY key, const std::string& subKey, REGSAM desired, HKEY& result) {
+LONG Registry::RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD options, REGSAM desired, HKEY& result) {
   State& s = *State_;
   std::lock_guard guard(s.Mutex);
   result = 0;
@@ -260,7 +260,7 @@ LONG Registry::RegOpenKeyEx(HKEY key, const std::string& subKey, REGSAM desired,
   StartKey start;
   if (LONG error = s.SplitPath(key, subKey, names)) return error;
   if (LONG error = s.Start(key, view32, start)) return error;
-  RegistryView::Walk walk = s.View.WalkPath(*start.Key, names, view32, false);
+  RegistryView::Walk walk = s.View.WalkPath(*start.Key, names, view32, options & REG_OPTION_OPEN_LINK);
   if (!walk.Key || walk.Found < names.size()) return Error(ERROR_FILE_NOT_FOUND);
   result = s.Handles.Add(*walk.Key, KeyAccess(desired));
   return Error(ERROR_SUCCESS);
@@ -363,7 +363,10 @@ LONG Registry::RegDeleteKey(HKEY key, const std::string& subKey) {
   StartKey start;
   if (LONG error = s.SplitPath(key, subKey, names)) return error;
   if (LONG error = s.Start(key, view32, start)) return error;
-  RegistryView::Walk walk = s.View.WalkPath(*start.Key, names, view32, false);
+  // An empty subkey deletes the key the handle names, as NtDeleteKey on it
+  // does: a link opened with REG_OPTION_OPEN_LINK goes, not its target.
+  RegistryView::Walk walk{start.Key, 0};
+  if (!names.empty()) walk = s.View.WalkPath(*start.Key, names, view32, false);
   if (!walk.Key || walk.Found < names.size()) return Error(ERROR_FILE_NOT_FOUND);
   RegistryKey& target = *walk.Key;
   RegistryHive* hive = s.HiveOf(target);

@@ -27,7 +27,10 @@ class Registry {
   ~Registry();
 
   // Same contracts as the registry methods of win::Host.
-  LONG RegOpenKeyEx(HKEY key, const std::string& subKey, REGSAM desired, HKEY& result);
+  LONG RegOpenKeyEx(HKEY key, const std::string& subKey, REGSAM desired, HKEY& result) {
+    return RegOpenKeyEx(key, subKey, 0, desired, result);
+  }
+  LONG RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD options, REGSAM desired, HKEY& result);
   LONG RegCreateKeyEx(HKEY key, const std::string& subKey, const std::string& className, DWORD options,
                       REGSAM desired, HKEY& result, DWORD* disposition);
   LONG RegCloseKey(HKEY key);

@@ -182,7 +182,13 @@ TEST_F(RegistryViewTest, OpenLinkGivesTheLinkKeyItself) {
   ASSERT_EQ(Native->RegQueryValueEx(link, "SymbolicLinkValue", &type, &data), Success);
   EXPECT_EQ(type, REG_LINK);
   EXPECT_EQ(data.size(), 2 * std::string("\\REGISTRY\\MACHINE\\software\\POLICIES").size());
-  // Without the option the link leads to its target.
+  // Opening with the option gives the link too...
+  HKEY opened = 0;
+  ASSERT_EQ(Native->RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Policies", REG_OPTION_OPEN_LINK,
+                                 KEY_READ | KEY_WOW64_64KEY, opened),
+            Success);
+  EXPECT_EQ(Native->RegQueryValueEx(opened, "SymbolicLinkValue", &type, &data), Success);
+  // ...and without it the link leads to its target.
   HKEY target = 0;
   ASSERT_EQ(Native->RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Policies", KEY_READ, target), Success);
   EXPECT_EQ(Native->RegQueryValueEx(target, "SymbolicLinkValue", &type, &data), Code(ERROR_FILE_NOT_FOUND));

@@ -92,8 +92,17 @@ std::u16string CodePage::AnsiToUtf16(std::string_view ansi) const {
 
 std::string CodePage::Utf16ToAnsi(std::u16string_view text) const {
   if (Number_ == 65001) return Utf16ToUtf8(text);
+  // A character beyond the BMP is one character, so one '?', not one per surrogate.
+  std::u16string units;
+  units.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                text[i + 1] <= 0xDFFF;
+    units.push_back(pair ? u'?' : text[i]);
+    if (pair) ++i;
+  }
   Converter converter(IconvName(), "UTF-16LE");
-  return converter.Convert(Utf16ToBytes(text), "?", 2);
+  return converter.Convert(Utf16ToBytes(units), "?", 2);
 }
 
 std::string CodePage::AnsiToUtf8(std::string_view ansi) const { return Utf16ToUtf8(AnsiToUtf16(ansi)); }

@@ -58,15 +58,6 @@ std::u16string BytesToUtf16(const std::string& bytes) {
   return text;
 }
 
-std::string Utf16ToBytes(std::u16string_view text) {
-  std::string bytes(text.size() * 2, '\0');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 CodePage::CodePage(UINT number) : Number_(number) {}
@@ -102,12 +93,21 @@ std::string CodePage::Utf16ToAnsi(std::u16string_view text) const {
     if (pair) ++i;
   }
   Converter converter(IconvName(), "UTF-16LE");
-  return converter.Convert(Utf16ToBytes(units), "?", 2);
+  return converter.Convert(Utf16LeBytes(units), "?", 2);
 }
 
 std::string CodePage::AnsiToUtf8(std::string_view ansi) const { return Utf16ToUtf8(AnsiToUtf16(ansi)); }
 
 std::string CodePage::Utf8ToAnsi(std::string_view utf8) const { return Utf16ToAnsi(Utf8ToUtf16(utf8)); }
+
+std::string CodePage::Utf16LeBytes(std::u16string_view text) {
+  std::string bytes(text.size() * 2, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+  }
+  return bytes;
+}
 
 std::u16string CodePage::Utf8ToUtf16(std::string_view utf8) {
   std::u16string text;

@@ -26,6 +26,8 @@ class CodePage {
   // become U+FFFD.
   static std::u16string Utf8ToUtf16(std::string_view utf8);
   static std::string Utf16ToUtf8(std::u16string_view text);
+  // The bytes of text in UTF-16LE, as files and the registry store it.
+  static std::string Utf16LeBytes(std::u16string_view text);
 
  private:
   UINT Number_;

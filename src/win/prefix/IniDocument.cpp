@@ -4,10 +4,9 @@
 // converted to ANSI, and only the lines a change touches are re-encoded.
 #include "win/prefix/IniDocument.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
+
+#include "win/prefix/NameFolding.h"
 
 namespace win::prefix {
 
@@ -48,10 +47,6 @@ bool IsLeadByte(UINT codePage, char16_t byte) {
   }
 }
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string_view TrimBlanks(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
@@ -67,24 +62,6 @@ std::string StripQuotes(const std::string& value) {
 }
 
 // Windows compares these names by upper-casing, beyond ASCII too.
-char16_t UpperCase(char16_t unit) {
-  if (unit < 0x80) return unit >= 'a' && unit <= 'z' ? static_cast<char16_t>(unit - 'a' + 'A') : unit;
-  if (unit >= 0xD800 && unit <= 0xDFFF) return unit;
-  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  if (!unicode) return unit;
-  wint_t upper = towupper_l(unit, unicode);
-  return upper <= 0xFFFF ? static_cast<char16_t>(upper) : unit;
-}
-
-std::string Utf16ToBytes(std::u16string_view text) {
-  std::string bytes(text.size() * 2, '\0');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 IniDocument::IniDocument(const CodePage& codePage) : CodePage_(codePage), LineBreak("\r\n") {}
@@ -327,13 +304,10 @@ IniDocument::Line IniDocument::MakeLine(const std::string& ansiText) const {
 bool IniDocument::SameName(std::string_view a, std::string_view b) const {
   if (IsAscii(a) && IsAscii(b))
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return UpperCase(static_cast<unsigned char>(x)) == UpperCase(static_cast<unsigned char>(y));
+             auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+             return upper(x) == upper(y);
            });
-  std::u16string wideA = CodePage_.AnsiToUtf16(a);
-  std::u16string wideB = CodePage_.AnsiToUtf16(b);
-  return wideA.size() == wideB.size() &&
-         std::equal(wideA.begin(), wideA.end(), wideB.begin(),
-                    [](char16_t x, char16_t y) { return UpperCase(x) == UpperCase(y); });
+  return FoldName(CodePage_.AnsiToUtf16(a)) == FoldName(CodePage_.AnsiToUtf16(b));
 }
 
 std::string IniDocument::ToAnsi(std::string_view raw) const {
@@ -359,7 +333,7 @@ std::string IniDocument::FromAnsi(std::string_view ansi) const {
     case IniEncoding::Ansi: return std::string(ansi);
     case IniEncoding::Utf8: return IsAscii(ansi) ? std::string(ansi) : CodePage_.AnsiToUtf8(ansi);
     case IniEncoding::Utf16:
-      return Utf16ToBytes(IsAscii(ansi) ? std::u16string(ansi.begin(), ansi.end()) : CodePage_.AnsiToUtf16(ansi));
+      return CodePage::Utf16LeBytes(IsAscii(ansi) ? std::u16string(ansi.begin(), ansi.end()) : CodePage_.AnsiToUtf16(ansi));
   }
   return std::string(ansi);
 }

@@ -1,4 +1,4 @@
-// Files are read whole with POSIX calls and written as a temporary file in the
+// Files are read whole with POSIX calls and replaced through a temporary file in the
 // same directory, fsync'ed and renamed over the original, so a reader never
 // sees half a file and a failed write leaves the original untouched.
 #include "win/prefix/Profiles.h"
@@ -8,13 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 
 #include "win/ErrorCodes.h"
 #include "win/LastError.h"
+#include "win/prefix/HostFileReplace.h"
 #include "win/prefix/IniDocument.h"
 
 namespace win::prefix {
@@ -39,17 +38,6 @@ DWORD ErrorFromErrno(int error) {
 
 bool HasLineBreak(const std::optional<std::string>& text) {
   return text && text->find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
-}
-
-bool WriteAll(int descriptor, const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return false;
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
 }
 
 // The file a rename must replace: the target of a symbolic link, not the link.
@@ -181,46 +169,9 @@ std::optional<Profiles::IniFile> Profiles::Open(const std::string& fileName) {
 }
 
 BOOL Profiles::Replace(const IniFile& file, const IniDocument& document) {
-  const std::string target = ReplacementTarget(file.HostPath);
-  const std::size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-
-  thread_local std::mt19937 random{std::random_device{}()};
-  std::string temporary;
-  int descriptor = -1;
-  for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/.cvini-%08x.tmp", static_cast<unsigned>(random()));
-    temporary = directory + name;
-    // Mode 0666 less the umask for a new file, as any new file gets.
-    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) break;
-  }
-  if (descriptor < 0) {
-    SetLastError(ErrorFromErrno(errno));
-    return FALSE;
-  }
-  bool written = (!file.Exists || fchmod(descriptor, file.Mode & 07777) == 0) && WriteAll(descriptor, document.Bytes()) &&
-                 fsync(descriptor) == 0;
-  int error = errno;
-  if (::close(descriptor) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    ::unlink(temporary.c_str());
+  if (int error = ReplaceHostFile(ReplacementTarget(file.HostPath), document.Bytes())) {
     SetLastError(ErrorFromErrno(error));
     return FALSE;
-  }
-  // Makes the rename itself durable; the new file is in place whatever this says.
-  if (int directoryDescriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      directoryDescriptor >= 0) {
-    fsync(directoryDescriptor);
-    ::close(directoryDescriptor);
   }
   return TRUE;
 }

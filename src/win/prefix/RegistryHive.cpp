@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "win/prefix/Descriptor.h"
+#include "win/prefix/HostFileReplace.h"
 #include "win/prefix/RegistryError.h"
 #include "win/prefix/RegistryReader.h"
 #include "win/prefix/RegistryWriter.h"
@@ -19,27 +19,6 @@ namespace {
 
 std::string SystemError(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A new file beside path, created exclusively so that no other file is ever
-// reused; its mode follows the umask like any new file.
-std::string CreateTemporaryFile(const std::string& path, int& fd) {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
-  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = path + ".";
-    for (int i = 0; i < 8; ++i) name += Letters[generator() % (sizeof Letters - 1)];
-    name += ".tmp";
-    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) return name;
-    if (errno != EEXIST) throw ERegistryError(SystemError("Cannot create a temporary file for", path));
-  }
-  throw ERegistryError("Cannot create a temporary file for " + path + ": every name tried exists");
 }
 
 }  // namespace
@@ -120,37 +99,13 @@ void RegistryHive::Reload(const std::string& arch) {
 }
 
 void RegistryHive::Save(const std::string& arch) {
-  std::string text = WriteRegistryFile(Root_, RootLabel, arch);
-  int fd = -1;
-  std::string temporary = CreateTemporaryFile(FilePath_, fd);
-  Descriptor file(fd);
-  try {
-    // Keep the permissions the hive file had.
-    struct stat original {};
-    if (stat(FilePath_.c_str(), &original) == 0 && fchmod(file.Get(), original.st_mode & 07777) != 0)
-      throw ERegistryError(SystemError("Cannot set the permissions of", temporary));
-    std::size_t written = 0;
-    while (written < text.size()) {
-      ssize_t count = write(file.Get(), text.data() + written, text.size() - written);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) throw ERegistryError(SystemError("Cannot write", temporary));
-      written += static_cast<std::size_t>(count);
-    }
-    if (fsync(file.Get()) != 0) throw ERegistryError(SystemError("Cannot write", temporary));
-    struct stat status {};
-    if (fstat(file.Get(), &status) != 0) throw ERegistryError(SystemError("Cannot write", temporary));
-    if (!file.Close()) throw ERegistryError(SystemError("Cannot write", temporary));
-    if (rename(temporary.c_str(), FilePath_.c_str()) != 0)
-      throw ERegistryError(SystemError("Cannot replace", FilePath_));
-    Identity = IdentityOf(status);
-  } catch (...) {
-    unlink(temporary.c_str());
-    throw;
+  struct stat written {};
+  if (int error = ReplaceHostFile(FilePath_, WriteRegistryFile(Root_, RootLabel, arch), &written)) {
+    errno = error;
+    throw ERegistryError(SystemError("Cannot save", FilePath_));
   }
+  Identity = IdentityOf(written);
   Journal.Clear();
-  // The rename is durable only once the directory is.
-  Descriptor directory(open(DirectoryOf(FilePath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.Get() >= 0) fsync(directory.Get());
 }
 
 }  // namespace win::prefix

@@ -123,6 +123,7 @@ BOOL SetFileAttributes(const std::string& fileName, DWORD attributes) {
   return H().SetFileAttributes(fileName, attributes);
 }
 BOOL CreateDirectory(const std::string& pathName) { return H().CreateDirectory(pathName); }
+BOOL CreatePrivateDirectory(const std::string& pathName) { return H().CreatePrivateDirectory(pathName); }
 BOOL RemoveDirectory(const std::string& pathName) { return H().RemoveDirectory(pathName); }
 BOOL DeleteFile(const std::string& fileName) { return H().DeleteFile(fileName); }
 
@@ -408,6 +409,108 @@ HRESULT SHGetFolderPath(int csidl, DWORD flags, char* path) {
   if (path) CopyTruncated(SUCCEEDED(result) ? folder : std::string(), path, MAX_PATH);
   return result;
 }
+
+BOOL CreateProcess(const std::string& applicationName, const std::string& commandLine, BOOL inheritHandles,
+                   DWORD creationFlags, const std::string& currentDirectory, const STARTUPINFO& startupInfo,
+                   PROCESS_INFORMATION& processInformation) {
+  return H().CreateProcess(applicationName, commandLine, inheritHandles, creationFlags, currentDirectory, startupInfo,
+                           processInformation);
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  return H().WaitForMultipleObjects({handle}, FALSE, milliseconds);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
+  if (!handles || count == 0 || count > MAXIMUM_WAIT_OBJECTS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  return H().WaitForMultipleObjects(std::vector<HANDLE>(handles, handles + count), waitAll, milliseconds);
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD) {
+  return WaitForMultipleObjects(count, handles, waitAll, milliseconds);
+}
+
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
+  if (!exitCode) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return H().GetExitCodeProcess(process, *exitCode);
+}
+
+DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds) { return H().WaitForInputIdle(process, milliseconds); }
+
+HANDLE CreateMutex(const std::string& name) { return H().CreateMutex(name); }
+
+HANDLE OpenMutex(DWORD desiredAccess, BOOL inheritHandle, const std::string& name) {
+  if (inheritHandle) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return H().OpenMutex(desiredAccess, name);
+}
+
+DWORD ShellExecute(const std::string& operation, const std::string& file, const std::string& parameters,
+                   const std::string& directory, int showCmd) {
+  return H().ShellExecute(operation, file, parameters, directory, showCmd);
+}
+
+HRESULT SaveShellLink(const SHELL_LINK& link, const std::string& fileName) { return H().SaveShellLink(link, fileName); }
+
+int AddFontResource(const std::string& fileName) { return H().AddFontResource(fileName); }
+BOOL RemoveFontResource(const std::string& fileName) { return H().RemoveFontResource(fileName); }
+
+DWORD GetNamedSecurityInfo(const std::string& objectName, DWORD objectType, DWORD securityInfo,
+                           std::vector<ACCESS_ACE>& dacl) {
+  if (securityInfo != DACL_SECURITY_INFORMATION) return ERROR_INVALID_PARAMETER;
+  return H().GetNamedSecurityInfo(objectName, objectType, dacl);
+}
+
+DWORD SetEntriesInAcl(const std::vector<EXPLICIT_ACCESS>& entries, const std::vector<ACCESS_ACE>* oldAcl,
+                      std::vector<ACCESS_ACE>& newAcl) {
+  std::vector<ACCESS_ACE> acl = oldAcl ? *oldAcl : std::vector<ACCESS_ACE>();
+  for (const EXPLICIT_ACCESS& entry : entries) {
+    if (entry.Trustee.TrusteeForm != TRUSTEE_IS_SID || entry.Trustee.Sid.empty()) return ERROR_INVALID_PARAMETER;
+    const BYTE flags = static_cast<BYTE>(entry.grfInheritance & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE));
+    const std::string& sid = entry.Trustee.Sid;
+    auto explicitOf = [&sid](const ACCESS_ACE& ace) { return ace.Sid == sid && !(ace.AceFlags & INHERITED_ACE); };
+    switch (entry.grfAccessMode) {
+      case GRANT_ACCESS: {
+        auto allowing = std::find_if(acl.begin(), acl.end(), [&](const ACCESS_ACE& ace) {
+          return explicitOf(ace) && ace.AceType == ACCESS_ALLOWED_ACE_TYPE && ace.AceFlags == flags;
+        });
+        if (allowing != acl.end())
+          allowing->Mask |= entry.grfAccessPermissions;
+        else
+          acl.push_back({ACCESS_ALLOWED_ACE_TYPE, flags, entry.grfAccessPermissions, sid});
+        break;
+      }
+      case SET_ACCESS:
+        std::erase_if(acl, explicitOf);
+        acl.push_back({ACCESS_ALLOWED_ACE_TYPE, flags, entry.grfAccessPermissions, sid});
+        break;
+      case DENY_ACCESS: acl.push_back({ACCESS_DENIED_ACE_TYPE, flags, entry.grfAccessPermissions, sid}); break;
+      case REVOKE_ACCESS: std::erase_if(acl, explicitOf); break;
+      default: return ERROR_INVALID_PARAMETER;
+    }
+  }
+  std::stable_partition(acl.begin(), acl.end(), [](const ACCESS_ACE& ace) {
+    return ace.AceType == ACCESS_DENIED_ACE_TYPE && !(ace.AceFlags & INHERITED_ACE);
+  });
+  newAcl = std::move(acl);
+  return ERROR_SUCCESS;
+}
+
+DWORD SetNamedSecurityInfo(const std::string& objectName, DWORD objectType, DWORD securityInfo,
+                           const std::vector<ACCESS_ACE>& dacl) {
+  if (securityInfo != DACL_SECURITY_INFORMATION) return ERROR_INVALID_PARAMETER;
+  return H().SetNamedSecurityInfo(objectName, objectType, dacl);
+}
+
+BOOL ExitWindowsEx(UINT flags, DWORD reason) { return H().ExitWindowsEx(flags, reason); }
 
 void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) {
   return H().VirtualAlloc(address, size, allocationType, protect);

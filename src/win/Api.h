@@ -33,6 +33,8 @@ BOOL CloseHandle(HANDLE object);
 DWORD GetFileAttributes(const std::string& fileName);
 BOOL SetFileAttributes(const std::string& fileName, DWORD attributes);
 BOOL CreateDirectory(const std::string& pathName);
+// CreateDirectory with a security descriptor that admits the creating user alone.
+BOOL CreatePrivateDirectory(const std::string& pathName);
 BOOL RemoveDirectory(const std::string& pathName);
 BOOL DeleteFile(const std::string& fileName);
 BOOL MoveFile(const std::string& existingFileName, const std::string& newFileName);
@@ -98,6 +100,71 @@ int GetSystemMetrics(int index);
 BOOL CheckTokenMembership(const std::string& sid, BOOL* isMember);
 BOOL GetTokenGroups(std::vector<SID_AND_ATTRIBUTES>& groups);
 HRESULT SHGetFolderPath(int csidl, DWORD flags, char* path);
+
+// Processes and waiting
+BOOL CreateProcess(const std::string& applicationName, const std::string& commandLine, BOOL inheritHandles,
+                   DWORD creationFlags, const std::string& currentDirectory, const STARTUPINFO& startupInfo,
+                   PROCESS_INFORMATION& processInformation);
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+// NOTE: no message queue belongs to this layer (the user interface has its
+// own event loop), so input never ends the wait: it ends with the objects or
+// the time-out, and a caller that keeps a user interface alive waits in short
+// slices and lets it work in between.
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds);
+
+// Mutexes: never owned by the engine, so there is no initial owner; handles
+// are not inherited by the programs it starts.
+HANDLE CreateMutex(const std::string& name);
+HANDLE OpenMutex(DWORD desiredAccess, BOOL inheritHandle, const std::string& name);
+
+// The shell. ShellExecute returns a value above 32 on success, else the
+// error (SE_ERR_ codes). SaveShellLink is IShellLinkA filled from link and
+// saved through IPersistFile::Save(fileName, TRUE).
+DWORD ShellExecute(const std::string& operation, const std::string& file, const std::string& parameters,
+                   const std::string& directory, int showCmd);
+HRESULT SaveShellLink(const SHELL_LINK& link, const std::string& fileName);
+
+// Fonts
+int AddFontResource(const std::string& fileName);
+BOOL RemoveFontResource(const std::string& fileName);
+
+// Security: the DACL of a file or registry key, and explicit entries merged
+// into one. Trustees are given by SID (TRUSTEE_IS_SID) in the string form.
+constexpr DWORD GRANT_ACCESS = 1;
+constexpr DWORD SET_ACCESS = 2;
+constexpr DWORD DENY_ACCESS = 3;
+constexpr DWORD REVOKE_ACCESS = 4;
+constexpr DWORD NO_INHERITANCE = 0;
+constexpr DWORD TRUSTEE_IS_SID = 0;
+constexpr DWORD TRUSTEE_IS_WELL_KNOWN_GROUP = 5;
+struct TRUSTEE {
+  DWORD TrusteeForm = TRUSTEE_IS_SID;
+  DWORD TrusteeType = 0;
+  std::string Sid;
+};
+struct EXPLICIT_ACCESS {
+  DWORD grfAccessPermissions = 0;
+  DWORD grfAccessMode = GRANT_ACCESS;
+  DWORD grfInheritance = NO_INHERITANCE;
+  TRUSTEE Trustee;
+};
+DWORD GetNamedSecurityInfo(const std::string& objectName, DWORD objectType, DWORD securityInfo,
+                           std::vector<ACCESS_ACE>& dacl);
+// GRANT_ACCESS adds the rights to the trustee's allowing entry of the same
+// inheritance (or a new one), SET_ACCESS replaces the trustee's entries,
+// DENY_ACCESS adds a denying entry, REVOKE_ACCESS removes the trustee's
+// entries; denying entries come first in the result.
+DWORD SetEntriesInAcl(const std::vector<EXPLICIT_ACCESS>& entries, const std::vector<ACCESS_ACE>* oldAcl,
+                      std::vector<ACCESS_ACE>& newAcl);
+DWORD SetNamedSecurityInfo(const std::string& objectName, DWORD objectType, DWORD securityInfo,
+                           const std::vector<ACCESS_ACE>& dacl);
+
+// Restarting the machine
+BOOL ExitWindowsEx(UINT flags, DWORD reason);
 
 // Memory
 void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect);

@@ -126,6 +126,11 @@ BOOL FaultInjectingHost::CreateDirectory(const std::string& pathName) {
   return Inner_->CreateDirectory(pathName);
 }
 
+BOOL FaultInjectingHost::CreatePrivateDirectory(const std::string& pathName) {
+  if (DWORD code = TakeFault(HostCall::CreatePrivateDirectory)) return FailedCall(code, FALSE);
+  return Inner_->CreatePrivateDirectory(pathName);
+}
+
 BOOL FaultInjectingHost::RemoveDirectory(const std::string& pathName) {
   if (DWORD code = TakeFault(HostCall::RemoveDirectory)) return FailedCall(code, FALSE);
   return Inner_->RemoveDirectory(pathName);
@@ -346,6 +351,87 @@ BOOL FaultInjectingHost::GetTokenGroups(std::vector<SID_AND_ATTRIBUTES>& groups)
 HRESULT FaultInjectingHost::SHGetFolderPath(int csidl, DWORD flags, std::string& path) {
   if (DWORD code = TakeFault(HostCall::SHGetFolderPath)) return HRESULT_FROM_WIN32(code);
   return Inner_->SHGetFolderPath(csidl, flags, path);
+}
+
+std::string FaultInjectingHost::GetModuleFileName() { return Inner_->GetModuleFileName(); }
+
+std::unique_ptr<HostLibrary> FaultInjectingHost::LoadHostLibrary(const std::string& fileName) {
+  if (DWORD code = TakeFault(HostCall::LoadHostLibrary)) return FailedCall(code, std::unique_ptr<HostLibrary>());
+  return Inner_->LoadHostLibrary(fileName);
+}
+
+// Processes, mutexes, the shell, fonts, security and restart
+
+BOOL FaultInjectingHost::CreateProcess(const std::string& applicationName, const std::string& commandLine,
+                                       BOOL inheritHandles, DWORD creationFlags, const std::string& currentDirectory,
+                                       const STARTUPINFO& startupInfo, PROCESS_INFORMATION& processInformation) {
+  if (DWORD code = TakeFault(HostCall::CreateProcess)) return FailedCall(code, FALSE);
+  return Inner_->CreateProcess(applicationName, commandLine, inheritHandles, creationFlags, currentDirectory,
+                               startupInfo, processInformation);
+}
+
+DWORD FaultInjectingHost::WaitForMultipleObjects(const std::vector<HANDLE>& handles, BOOL waitAll, DWORD milliseconds) {
+  if (DWORD code = TakeFault(HostCall::WaitForMultipleObjects)) return FailedCall(code, WAIT_FAILED);
+  return Inner_->WaitForMultipleObjects(handles, waitAll, milliseconds);
+}
+
+BOOL FaultInjectingHost::GetExitCodeProcess(HANDLE process, DWORD& exitCode) {
+  if (DWORD code = TakeFault(HostCall::GetExitCodeProcess)) return FailedCall(code, FALSE);
+  return Inner_->GetExitCodeProcess(process, exitCode);
+}
+
+DWORD FaultInjectingHost::WaitForInputIdle(HANDLE process, DWORD milliseconds) {
+  if (DWORD code = TakeFault(HostCall::WaitForInputIdle)) return FailedCall(code, WAIT_FAILED);
+  return Inner_->WaitForInputIdle(process, milliseconds);
+}
+
+HANDLE FaultInjectingHost::CreateMutex(const std::string& name) {
+  if (DWORD code = TakeFault(HostCall::CreateMutex)) return FailedCall(code, HANDLE(0));
+  return Inner_->CreateMutex(name);
+}
+
+HANDLE FaultInjectingHost::OpenMutex(DWORD desiredAccess, const std::string& name) {
+  if (DWORD code = TakeFault(HostCall::OpenMutex)) return FailedCall(code, HANDLE(0));
+  return Inner_->OpenMutex(desiredAccess, name);
+}
+
+// ShellExecute answers 0 for a failure it has no SE_ERR_ code for.
+DWORD FaultInjectingHost::ShellExecute(const std::string& operation, const std::string& file,
+                                       const std::string& parameters, const std::string& directory, int showCmd) {
+  if (DWORD code = TakeFault(HostCall::ShellExecute)) return FailedCall(code, DWORD(0));
+  return Inner_->ShellExecute(operation, file, parameters, directory, showCmd);
+}
+
+HRESULT FaultInjectingHost::SaveShellLink(const SHELL_LINK& link, const std::string& fileName) {
+  if (DWORD code = TakeFault(HostCall::SaveShellLink)) return HRESULT_FROM_WIN32(code);
+  return Inner_->SaveShellLink(link, fileName);
+}
+
+int FaultInjectingHost::AddFontResource(const std::string& fileName) {
+  if (DWORD code = TakeFault(HostCall::AddFontResource)) return FailedCall(code, 0);
+  return Inner_->AddFontResource(fileName);
+}
+
+BOOL FaultInjectingHost::RemoveFontResource(const std::string& fileName) {
+  if (DWORD code = TakeFault(HostCall::RemoveFontResource)) return FailedCall(code, FALSE);
+  return Inner_->RemoveFontResource(fileName);
+}
+
+DWORD FaultInjectingHost::GetNamedSecurityInfo(const std::string& objectName, DWORD objectType,
+                                               std::vector<ACCESS_ACE>& dacl) {
+  if (DWORD code = TakeFault(HostCall::GetNamedSecurityInfo)) return code;
+  return Inner_->GetNamedSecurityInfo(objectName, objectType, dacl);
+}
+
+DWORD FaultInjectingHost::SetNamedSecurityInfo(const std::string& objectName, DWORD objectType,
+                                               const std::vector<ACCESS_ACE>& dacl) {
+  if (DWORD code = TakeFault(HostCall::SetNamedSecurityInfo)) return code;
+  return Inner_->SetNamedSecurityInfo(objectName, objectType, dacl);
+}
+
+BOOL FaultInjectingHost::ExitWindowsEx(UINT flags, DWORD reason) {
+  if (DWORD code = TakeFault(HostCall::ExitWindowsEx)) return FailedCall(code, FALSE);
+  return Inner_->ExitWindowsEx(flags, reason);
 }
 
 // Time

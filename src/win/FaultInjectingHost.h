@@ -30,6 +30,7 @@ namespace win {
   X(GetFileAttributes)       \
   X(SetFileAttributes)       \
   X(CreateDirectory)         \
+  X(CreatePrivateDirectory)  \
   X(RemoveDirectory)         \
   X(DeleteFile)              \
   X(MoveFileEx)              \
@@ -68,6 +69,20 @@ namespace win {
   X(CheckTokenMembership)    \
   X(GetTokenGroups)          \
   X(SHGetFolderPath)         \
+  X(LoadHostLibrary)         \
+  X(CreateProcess)           \
+  X(WaitForMultipleObjects)  \
+  X(GetExitCodeProcess)      \
+  X(WaitForInputIdle)        \
+  X(CreateMutex)             \
+  X(OpenMutex)               \
+  X(ShellExecute)            \
+  X(SaveShellLink)           \
+  X(AddFontResource)         \
+  X(RemoveFontResource)      \
+  X(GetNamedSecurityInfo)    \
+  X(SetNamedSecurityInfo)    \
+  X(ExitWindowsEx)           \
   X(VirtualAlloc)            \
   X(VirtualFree)             \
   X(FileTimeToLocalFileTime) \
@@ -117,6 +132,7 @@ class FaultInjectingHost : public Host {
   DWORD GetFileAttributes(const std::string& fileName) override;
   BOOL SetFileAttributes(const std::string& fileName, DWORD attributes) override;
   BOOL CreateDirectory(const std::string& pathName) override;
+  BOOL CreatePrivateDirectory(const std::string& pathName) override;
   BOOL RemoveDirectory(const std::string& pathName) override;
   BOOL DeleteFile(const std::string& fileName) override;
   BOOL MoveFileEx(const std::string& existingFileName, const std::string& newFileName, DWORD flags) override;
@@ -168,6 +184,25 @@ class FaultInjectingHost : public Host {
   BOOL CheckTokenMembership(const std::string& sid, BOOL& isMember) override;
   BOOL GetTokenGroups(std::vector<SID_AND_ATTRIBUTES>& groups) override;
   HRESULT SHGetFolderPath(int csidl, DWORD flags, std::string& path) override;
+  std::string GetModuleFileName() override;
+  std::unique_ptr<HostLibrary> LoadHostLibrary(const std::string& fileName) override;
+  BOOL CreateProcess(const std::string& applicationName, const std::string& commandLine, BOOL inheritHandles,
+                     DWORD creationFlags, const std::string& currentDirectory, const STARTUPINFO& startupInfo,
+                     PROCESS_INFORMATION& processInformation) override;
+  DWORD WaitForMultipleObjects(const std::vector<HANDLE>& handles, BOOL waitAll, DWORD milliseconds) override;
+  BOOL GetExitCodeProcess(HANDLE process, DWORD& exitCode) override;
+  DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds) override;
+  HANDLE CreateMutex(const std::string& name) override;
+  HANDLE OpenMutex(DWORD desiredAccess, const std::string& name) override;
+  DWORD ShellExecute(const std::string& operation, const std::string& file, const std::string& parameters,
+                     const std::string& directory, int showCmd) override;
+  HRESULT SaveShellLink(const SHELL_LINK& link, const std::string& fileName) override;
+  int AddFontResource(const std::string& fileName) override;
+  BOOL RemoveFontResource(const std::string& fileName) override;
+  DWORD GetNamedSecurityInfo(const std::string& objectName, DWORD objectType, std::vector<ACCESS_ACE>& dacl) override;
+  DWORD SetNamedSecurityInfo(const std::string& objectName, DWORD objectType,
+                             const std::vector<ACCESS_ACE>& dacl) override;
+  BOOL ExitWindowsEx(UINT flags, DWORD reason) override;
   void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) override;
   BOOL VirtualFree(void* address, std::size_t size, DWORD freeType) override;
 

@@ -54,6 +54,90 @@ struct SID_AND_ATTRIBUTES {
   DWORD Attributes = 0;
 };
 
+// A shared object of the host that LoadLibrary loaded; dropping it unloads it.
+class HostLibrary {
+ public:
+  HostLibrary() = default;
+  HostLibrary(const HostLibrary&) = delete;
+  HostLibrary& operator=(const HostLibrary&) = delete;
+  virtual ~HostLibrary() = default;
+
+  // The address of the exported symbol; null when there is none.
+  virtual void* GetProcAddress(const std::string& procName) = 0;
+};
+
+// Processes, waiting and mutexes
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+constexpr DWORD STILL_ACTIVE = 259;
+constexpr DWORD STARTF_USESHOWWINDOW = 0x1;
+constexpr DWORD SYNCHRONIZE = 0x00100000u;
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+
+// What the engine sets of STARTUPINFO; the rest is the default.
+struct STARTUPINFO {
+  DWORD dwFlags = 0;
+  WORD wShowWindow = 0;
+};
+
+struct PROCESS_INFORMATION {
+  HANDLE hProcess = 0;
+  HANDLE hThread = 0;
+  DWORD dwProcessId = 0;
+  DWORD dwThreadId = 0;
+};
+
+// ShellExecute answers a failure with one of these (any value up to 32).
+constexpr DWORD SE_ERR_FNF = 2;
+constexpr DWORD SE_ERR_PNF = 3;
+constexpr DWORD SE_ERR_ACCESSDENIED = 5;
+constexpr DWORD SE_ERR_OOM = 8;
+constexpr DWORD SE_ERR_NOASSOC = 31;
+
+// A shortcut as IShellLinkA holds it before IPersistFile::Save writes it.
+// Hotkey: the virtual key in the low byte, HOTKEYF_ modifiers in the high one.
+struct SHELL_LINK {
+  std::string Path;
+  std::string Arguments;
+  std::string WorkingDirectory;
+  std::string Description;
+  std::string IconLocation;
+  int IconIndex = 0;
+  int ShowCmd = SW_SHOWNORMAL;
+  WORD Hotkey = 0;
+};
+constexpr BYTE HOTKEYF_SHIFT = 0x01;
+constexpr BYTE HOTKEYF_CONTROL = 0x02;
+constexpr BYTE HOTKEYF_ALT = 0x04;
+constexpr BYTE HOTKEYF_EXT = 0x08;
+
+// Security: one entry of a discretionary access control list.
+constexpr DWORD SE_FILE_OBJECT = 1;
+constexpr DWORD SE_REGISTRY_KEY = 4;
+constexpr DWORD DACL_SECURITY_INFORMATION = 0x4;
+constexpr BYTE ACCESS_ALLOWED_ACE_TYPE = 0;
+constexpr BYTE ACCESS_DENIED_ACE_TYPE = 1;
+constexpr BYTE OBJECT_INHERIT_ACE = 0x1;
+constexpr BYTE CONTAINER_INHERIT_ACE = 0x2;
+constexpr BYTE INHERITED_ACE = 0x10;
+struct ACCESS_ACE {
+  BYTE AceType = ACCESS_ALLOWED_ACE_TYPE;
+  BYTE AceFlags = 0;
+  DWORD Mask = 0;
+  std::string Sid;
+  friend bool operator==(const ACCESS_ACE&, const ACCESS_ACE&) = default;
+};
+
+// ExitWindowsEx
+constexpr UINT EWX_REBOOT = 0x2;
+constexpr UINT EWX_FORCE = 0x4;
+
 class Host {
  public:
   Host() = default;
@@ -77,6 +161,9 @@ class Host {
   virtual DWORD GetFileAttributes(const std::string& fileName) = 0;
   virtual BOOL SetFileAttributes(const std::string& fileName, DWORD attributes) = 0;
   virtual BOOL CreateDirectory(const std::string& pathName) = 0;
+  // CreateDirectory with a security descriptor that admits the creating user
+  // alone: the private temporary directory (on the prefix, mode 0700).
+  virtual BOOL CreatePrivateDirectory(const std::string& pathName) = 0;
   virtual BOOL RemoveDirectory(const std::string& pathName) = 0;
   virtual BOOL DeleteFile(const std::string& fileName) = 0;
   // newFileName empty with MOVEFILE_DELAY_UNTIL_REBOOT: delete at the next restart.
@@ -145,6 +232,48 @@ class Host {
   virtual BOOL CheckTokenMembership(const std::string& sid, BOOL& isMember) = 0;
   virtual BOOL GetTokenGroups(std::vector<SID_AND_ATTRIBUTES>& groups) = 0;
   virtual HRESULT SHGetFolderPath(int csidl, DWORD flags, std::string& path) = 0;
+
+  // Modules (the built-in ones live in win/Modules.cpp). The program's own
+  // file as a Windows path.
+  virtual std::string GetModuleFileName() = 0;
+  // The host shared object that the Windows path fileName names; null with
+  // ERROR_MOD_NOT_FOUND when there is no such file, ERROR_BAD_EXE_FORMAT
+  // when it is no shared object the host can load.
+  virtual std::unique_ptr<HostLibrary> LoadHostLibrary(const std::string& fileName) = 0;
+
+  // Processes. The waitable objects are processes and their threads.
+  virtual BOOL CreateProcess(const std::string& applicationName, const std::string& commandLine, BOOL inheritHandles,
+                             DWORD creationFlags, const std::string& currentDirectory,
+                             const STARTUPINFO& startupInfo, PROCESS_INFORMATION& processInformation) = 0;
+  virtual DWORD WaitForMultipleObjects(const std::vector<HANDLE>& handles, BOOL waitAll, DWORD milliseconds) = 0;
+  virtual BOOL GetExitCodeProcess(HANDLE process, DWORD& exitCode) = 0;
+  virtual DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds) = 0;
+  // Mutexes nobody owns, named ones seen by every process of the machine (an
+  // empty name makes an unnamed one). CreateMutex sets the last error to
+  // ERROR_ALREADY_EXISTS when the name existed, else to 0.
+  virtual HANDLE CreateMutex(const std::string& name) = 0;
+  virtual HANDLE OpenMutex(DWORD desiredAccess, const std::string& name) = 0;
+
+  // The shell: ShellExecute's result (above 32 on success); a shortcut file
+  // written from what IShellLinkA was given.
+  virtual DWORD ShellExecute(const std::string& operation, const std::string& file, const std::string& parameters,
+                             const std::string& directory, int showCmd) = 0;
+  virtual HRESULT SaveShellLink(const SHELL_LINK& link, const std::string& fileName) = 0;
+
+  // Fonts: AddFontResource gives the number of fonts added (0 on failure).
+  virtual int AddFontResource(const std::string& fileName) = 0;
+  virtual BOOL RemoveFontResource(const std::string& fileName) = 0;
+
+  // The DACL of a file (SE_FILE_OBJECT) or a registry key (SE_REGISTRY_KEY,
+  // named "MACHINE\Software\...", "CURRENT_USER\...", "CLASSES_ROOT\...",
+  // "USERS\..."); results are Win32 error codes.
+  virtual DWORD GetNamedSecurityInfo(const std::string& objectName, DWORD objectType,
+                                     std::vector<ACCESS_ACE>& dacl) = 0;
+  virtual DWORD SetNamedSecurityInfo(const std::string& objectName, DWORD objectType,
+                                     const std::vector<ACCESS_ACE>& dacl) = 0;
+
+  // Restarting the machine.
+  virtual BOOL ExitWindowsEx(UINT flags, DWORD reason) = 0;
 
   // Memory: reserving address space and committing pages in it
   virtual void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) = 0;

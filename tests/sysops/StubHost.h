@@ -33,6 +33,20 @@ class StubHost : public win::Host {
   // names RegEnumValue lists, in order.
   std::vector<std::string> QueryableValues;
   std::vector<std::string> ListedValues;
+  // CreateProcess starts a process that ends with ProcessExitCode after
+  // WaitsUntilExit waits, or fails with StartError when that is set.
+  win::DWORD StartError = 0;
+  win::DWORD ProcessExitCode = 0;
+  int WaitsUntilExit = 0;
+  struct StartedProcess {
+    std::string ApplicationName;
+    std::string CommandLine;
+    std::string CurrentDirectory;
+    win::STARTUPINFO StartupInfo;
+  };
+  std::vector<StartedProcess> Started;
+  // OpenMutex finds these names.
+  std::vector<std::string> Mutexes;
   // What the tests want to see afterwards.
   std::vector<std::string> Calls;
   std::vector<win::UINT> ErrorModesSeen;
@@ -140,9 +154,16 @@ class StubHost : public win::Host {
   win::BOOL SetFileTime(win::HANDLE, const win::FILETIME*, const win::FILETIME*, const win::FILETIME*) override {
     return Fail();
   }
-  win::BOOL CloseHandle(win::HANDLE) override { return Fail(); }
+  win::BOOL CloseHandle(win::HANDLE handle) override {
+    if (handle != ProcessHandle && handle != ThreadHandle && handle != MutexHandle) return Fail();
+    Calls.push_back(handle == ProcessHandle  ? "CloseHandle process"
+                    : handle == ThreadHandle ? "CloseHandle thread"
+                                             : "CloseHandle mutex");
+    return win::TRUE;
+  }
   win::BOOL SetFileAttributes(const std::string&, win::DWORD) override { return Fail(); }
   win::BOOL CreateDirectory(const std::string&) override { return Fail(); }
+  win::BOOL CreatePrivateDirectory(const std::string&) override { return Fail(); }
   win::BOOL RemoveDirectory(const std::string&) override { return Fail(); }
   win::BOOL DeleteFile(const std::string&) override { return Fail(); }
   win::BOOL MoveFileEx(const std::string&, const std::string&, win::DWORD) override { return Fail(); }
@@ -188,6 +209,70 @@ class StubHost : public win::Host {
   win::LANGID GetSystemDefaultLangID() override { return 0x409; }
   int GetSystemMetrics(int) override { return 0; }
   win::HRESULT SHGetFolderPath(int, win::DWORD, std::string&) override { return win::E_FAIL; }
+  std::string GetModuleFileName() override { return "C:\\cvsetup.exe"; }
+  std::unique_ptr<win::HostLibrary> LoadHostLibrary(const std::string&) override {
+    Fail(win::ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  win::BOOL CreateProcess(const std::string& applicationName, const std::string& commandLine, win::BOOL, win::DWORD,
+                          const std::string& currentDirectory, const win::STARTUPINFO& startupInfo,
+                          win::PROCESS_INFORMATION& processInformation) override {
+    Calls.push_back("CreateProcess");
+    Started.push_back({applicationName, commandLine, currentDirectory, startupInfo});
+    if (StartError) return Fail(StartError);
+    processInformation = {ProcessHandle, ThreadHandle, 100, 101};
+    return win::TRUE;
+  }
+  win::DWORD WaitForMultipleObjects(const std::vector<win::HANDLE>& handles, win::BOOL, win::DWORD) override {
+    Calls.push_back("Wait");
+    if (handles != std::vector<win::HANDLE>{ProcessHandle}) {
+      Fail(win::ERROR_INVALID_HANDLE);
+      return win::WAIT_FAILED;
+    }
+    if (WaitsUntilExit > 0) {
+      --WaitsUntilExit;
+      return win::WAIT_TIMEOUT;
+    }
+    return win::WAIT_OBJECT_0;
+  }
+  win::BOOL GetExitCodeProcess(win::HANDLE process, win::DWORD& exitCode) override {
+    if (process != ProcessHandle) return Fail(win::ERROR_INVALID_HANDLE);
+    exitCode = WaitsUntilExit > 0 ? win::STILL_ACTIVE : ProcessExitCode;
+    return win::TRUE;
+  }
+  win::DWORD WaitForInputIdle(win::HANDLE, win::DWORD) override {
+    Calls.push_back("WaitForInputIdle");
+    return 0;
+  }
+  win::HANDLE CreateMutex(const std::string&) override {
+    Fail();
+    return 0;
+  }
+  win::HANDLE OpenMutex(win::DWORD, const std::string& name) override {
+    Calls.push_back("OpenMutex " + name);
+    for (const std::string& mutex : Mutexes)
+      if (mutex == name) return MutexHandle;
+    Fail(win::ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  win::DWORD ShellExecute(const std::string&, const std::string&, const std::string&, const std::string&,
+                          int) override {
+    Fail();
+    return 0;
+  }
+  win::HRESULT SaveShellLink(const win::SHELL_LINK&, const std::string&) override { return win::E_FAIL; }
+  int AddFontResource(const std::string&) override {
+    Fail();
+    return 0;
+  }
+  win::BOOL RemoveFontResource(const std::string&) override { return Fail(); }
+  win::DWORD GetNamedSecurityInfo(const std::string&, win::DWORD, std::vector<win::ACCESS_ACE>&) override {
+    return win::ERROR_CALL_NOT_IMPLEMENTED;
+  }
+  win::DWORD SetNamedSecurityInfo(const std::string&, win::DWORD, const std::vector<win::ACCESS_ACE>&) override {
+    return win::ERROR_CALL_NOT_IMPLEMENTED;
+  }
+  win::BOOL ExitWindowsEx(win::UINT, win::DWORD) override { return Fail(); }
   void GetSystemTimeAsFileTime(win::FILETIME& time) override { time = {}; }
   win::BOOL FileTimeToLocalFileTime(const win::FILETIME&, win::FILETIME&) override { return Fail(); }
   win::BOOL LocalFileTimeToFileTime(const win::FILETIME&, win::FILETIME&) override { return Fail(); }
@@ -200,6 +285,9 @@ class StubHost : public win::Host {
   win::BOOL VirtualFree(void*, std::size_t, win::DWORD) override { return Fail(win::FALSE); }
 
  private:
+  static constexpr win::HANDLE ProcessHandle = 0x40;
+  static constexpr win::HANDLE ThreadHandle = 0x44;
+  static constexpr win::HANDLE MutexHandle = 0x48;
   static constexpr win::LONG Success = static_cast<win::LONG>(win::ERROR_SUCCESS);
   static constexpr win::LONG NotImplemented = static_cast<win::LONG>(win::ERROR_CALL_NOT_IMPLEMENTED);
 

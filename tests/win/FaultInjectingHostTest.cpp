@@ -44,6 +44,7 @@ class RecordingHost : public Host {
   DWORD GetFileAttributes(const std::string&) override { return Record("GetFileAttributes", FILE_ATTRIBUTE_NORMAL); }
   BOOL SetFileAttributes(const std::string&, DWORD) override { return Record("SetFileAttributes", TRUE); }
   BOOL CreateDirectory(const std::string&) override { return Record("CreateDirectory", TRUE); }
+  BOOL CreatePrivateDirectory(const std::string&) override { return Record("CreatePrivateDirectory", TRUE); }
   BOOL RemoveDirectory(const std::string&) override { return Record("RemoveDirectory", TRUE); }
   BOOL DeleteFile(const std::string&) override { return Record("DeleteFile", TRUE); }
   BOOL MoveFileEx(const std::string&, const std::string&, DWORD) override { return Record("MoveFileEx", TRUE); }
@@ -122,6 +123,37 @@ class RecordingHost : public Host {
   BOOL CheckTokenMembership(const std::string&, BOOL&) override { return Record("CheckTokenMembership", TRUE); }
   BOOL GetTokenGroups(std::vector<SID_AND_ATTRIBUTES>&) override { return Record("GetTokenGroups", TRUE); }
   HRESULT SHGetFolderPath(int, DWORD, std::string&) override { return Record("SHGetFolderPath", S_OK); }
+  std::string GetModuleFileName() override { return Record("GetModuleFileName", std::string("C:\\setup.exe")); }
+  std::unique_ptr<HostLibrary> LoadHostLibrary(const std::string&) override {
+    struct NoExports : HostLibrary {
+      void* GetProcAddress(const std::string&) override { return nullptr; }
+    };
+    return Record("LoadHostLibrary", std::unique_ptr<HostLibrary>(std::make_unique<NoExports>()));
+  }
+  BOOL CreateProcess(const std::string&, const std::string&, BOOL, DWORD, const std::string&, const STARTUPINFO&,
+                     PROCESS_INFORMATION&) override {
+    return Record("CreateProcess", TRUE);
+  }
+  DWORD WaitForMultipleObjects(const std::vector<HANDLE>&, BOOL, DWORD) override {
+    return Record("WaitForMultipleObjects", WAIT_OBJECT_0);
+  }
+  BOOL GetExitCodeProcess(HANDLE, DWORD&) override { return Record("GetExitCodeProcess", TRUE); }
+  DWORD WaitForInputIdle(HANDLE, DWORD) override { return Record("WaitForInputIdle", DWORD(0)); }
+  HANDLE CreateMutex(const std::string&) override { return Record("CreateMutex", HANDLE(0x30)); }
+  HANDLE OpenMutex(DWORD, const std::string&) override { return Record("OpenMutex", HANDLE(0x30)); }
+  DWORD ShellExecute(const std::string&, const std::string&, const std::string&, const std::string&, int) override {
+    return Record("ShellExecute", DWORD(42));
+  }
+  HRESULT SaveShellLink(const SHELL_LINK&, const std::string&) override { return Record("SaveShellLink", S_OK); }
+  int AddFontResource(const std::string&) override { return Record("AddFontResource", 1); }
+  BOOL RemoveFontResource(const std::string&) override { return Record("RemoveFontResource", TRUE); }
+  DWORD GetNamedSecurityInfo(const std::string&, DWORD, std::vector<ACCESS_ACE>&) override {
+    return Record("GetNamedSecurityInfo", ERROR_SUCCESS);
+  }
+  DWORD SetNamedSecurityInfo(const std::string&, DWORD, const std::vector<ACCESS_ACE>&) override {
+    return Record("SetNamedSecurityInfo", ERROR_SUCCESS);
+  }
+  BOOL ExitWindowsEx(UINT, DWORD) override { return Record("ExitWindowsEx", TRUE); }
 
   void GetSystemTimeAsFileTime(FILETIME&) override { Calls.push_back("GetSystemTimeAsFileTime"); }
   BOOL FileTimeToLocalFileTime(const FILETIME&, FILETIME&) override { return Record("FileTimeToLocalFileTime", TRUE); }
@@ -202,6 +234,8 @@ const std::vector<CallCase>& AllCalls() {
     bySetLastError(HostCall::SetFileAttributes,
                    [](Host& h) { return h.SetFileAttributes("C:\\a", FILE_ATTRIBUTE_READONLY) == FALSE; });
     bySetLastError(HostCall::CreateDirectory, [](Host& h) { return h.CreateDirectory("C:\\d") == FALSE; });
+    bySetLastError(HostCall::CreatePrivateDirectory,
+                   [](Host& h) { return h.CreatePrivateDirectory("C:\\d") == FALSE; });
     bySetLastError(HostCall::RemoveDirectory, [](Host& h) { return h.RemoveDirectory("C:\\d") == FALSE; });
     bySetLastError(HostCall::DeleteFile, [](Host& h) { return h.DeleteFile("C:\\a") == FALSE; });
     bySetLastError(HostCall::MoveFileEx, [](Host& h) { return h.MoveFileEx("C:\\a", "C:\\b", 0) == FALSE; });
@@ -307,6 +341,33 @@ const std::vector<CallCase>& AllCalls() {
       std::string path;
       return h.SHGetFolderPath(CSIDL_APPDATA, SHGFP_TYPE_CURRENT, path) == HRESULT_FROM_WIN32(Injected);
     });
+    bySetLastError(HostCall::LoadHostLibrary, [](Host& h) { return h.LoadHostLibrary("C:\\lib.so") == nullptr; });
+    bySetLastError(HostCall::CreateProcess, [](Host& h) {
+      PROCESS_INFORMATION started;
+      return h.CreateProcess("", "\"C:\\a.exe\"", FALSE, 0, "", STARTUPINFO(), started) == FALSE;
+    });
+    bySetLastError(HostCall::WaitForMultipleObjects,
+                   [](Host& h) { return h.WaitForMultipleObjects({0x40}, FALSE, 0) == WAIT_FAILED; });
+    bySetLastError(HostCall::GetExitCodeProcess, [](Host& h) {
+      DWORD exitCode = 0;
+      return h.GetExitCodeProcess(0x40, exitCode) == FALSE;
+    });
+    bySetLastError(HostCall::WaitForInputIdle, [](Host& h) { return h.WaitForInputIdle(0x40, 0) == WAIT_FAILED; });
+    bySetLastError(HostCall::CreateMutex, [](Host& h) { return h.CreateMutex("m") == 0; });
+    bySetLastError(HostCall::OpenMutex, [](Host& h) { return h.OpenMutex(SYNCHRONIZE, "m") == 0; });
+    bySetLastError(HostCall::ShellExecute,
+                   [](Host& h) { return h.ShellExecute("open", "C:\\a.txt", "", "", SW_SHOWNORMAL) <= 32; });
+    byResult(HostCall::SaveShellLink,
+             [](Host& h) { return h.SaveShellLink(SHELL_LINK(), "C:\\a.lnk") == HRESULT_FROM_WIN32(Injected); });
+    bySetLastError(HostCall::AddFontResource, [](Host& h) { return h.AddFontResource("a.ttf") == 0; });
+    bySetLastError(HostCall::RemoveFontResource, [](Host& h) { return h.RemoveFontResource("a.ttf") == FALSE; });
+    byResult(HostCall::GetNamedSecurityInfo, [](Host& h) {
+      std::vector<ACCESS_ACE> dacl;
+      return h.GetNamedSecurityInfo("C:\\a", SE_FILE_OBJECT, dacl) == Injected;
+    });
+    byResult(HostCall::SetNamedSecurityInfo,
+             [](Host& h) { return h.SetNamedSecurityInfo("C:\\a", SE_FILE_OBJECT, {}) == Injected; });
+    bySetLastError(HostCall::ExitWindowsEx, [](Host& h) { return h.ExitWindowsEx(EWX_REBOOT, 0) == FALSE; });
     bySetLastError(HostCall::VirtualAlloc,
                    [](Host& h) { return h.VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS) == nullptr; });
     bySetLastError(HostCall::VirtualFree, [](Host& h) { return h.VirtualFree(nullptr, 0, MEM_RELEASE) == FALSE; });

@@ -38,12 +38,15 @@ running for it.
 std::string ToolUsage() {
   return R"(Usage: cvprefix COMMAND [ARGUMENTS]
 
-Creates and inspects Wine-compatible prefixes. Unless a command names one,
-the prefix is the directory in WINEPREFIX, else ~/.wine.
+Creates, restarts and inspects Wine-compatible prefixes. Unless a command
+names one, the prefix is the directory in WINEPREFIX, else ~/.wine.
 
 Commands:
   init [DIR]       Create a fresh prefix in DIR (default: the prefix above).
                    A prefix that exists already is left as it is.
+  reboot           Do what a restart of the prefix does, as Wine's
+                   "wineboot -r": the restart-time file operations and the
+                   RunOnce programs.
   reg OPERATION    Query and change the registry of the prefix, the way
                    Wine's reg does:
                      reg query KEY [/v NAME | /ve] [/s]
@@ -64,6 +67,23 @@ Creates a fresh win64 prefix in DIR, or in the prefix of WINEPREFIX (else
 ~/.wine) when no DIR is given: drives, the folders of drive C: and a registry
 that Wine and cvsetup both read. DIR must be missing or empty. A prefix that
 exists already is left as it is.
+)";
+}
+
+std::string RebootUsage() {
+  return R"(Usage: cvprefix reboot
+
+Does to the prefix of WINEPREFIX (else ~/.wine) what a restart does, in the
+order Wine's boot does it, without starting Wine:
+  1. the [rename] section of C:\windows\wininit.ini, which then becomes
+     wininit.bak;
+  2. the file operations queued in PendingFileRenameOperations, which is
+     then removed;
+  3. the programs of HKLM RunServicesOnce (not waited for) and of HKLM
+     RunOnce (each waited for), 64-bit view first; each entry is removed
+     before its program starts.
+An operation that fails is reported on standard error and the rest goes on.
+No Wine server may be running for the prefix.
 )";
 }
 

@@ -7,6 +7,7 @@ namespace cvprefix {
 
 std::string ToolUsage();
 std::string InitUsage();
+std::string RebootUsage();
 // The operations of reg, and the help of each (operation in lower case).
 std::string RegUsage();
 std::string RegOperationUsage(const std::string& operation);

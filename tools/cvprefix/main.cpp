@@ -1,10 +1,11 @@
-// cvprefix: creates and inspects Wine-compatible prefixes (init, reg).
+// cvprefix: creates, restarts and inspects Wine-compatible prefixes (init, reboot, reg).
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "Console.h"
 #include "InitCommand.h"
+#include "RebootCommand.h"
 #include "RegCommand.h"
 #include "Usage.h"
 
@@ -23,6 +24,8 @@ int RunTool(const std::vector<std::string>& arguments, cvprefix::Console& consol
       console.Out << cvprefix::ToolUsage();
     else if (rest.size() == 1 && rest[0] == "init")
       console.Out << cvprefix::InitUsage();
+    else if (rest.size() == 1 && rest[0] == "reboot")
+      console.Out << cvprefix::RebootUsage();
     else if (rest.size() == 1 && rest[0] == "reg")
       console.Out << cvprefix::RegUsage();
     else {
@@ -32,6 +35,7 @@ int RunTool(const std::vector<std::string>& arguments, cvprefix::Console& consol
     return 0;
   }
   if (command == "init") return cvprefix::RunInitCommand(rest, console);
+  if (command == "reboot") return cvprefix::RunRebootCommand(rest, console);
   if (command == "reg") return cvprefix::RunRegCommand(rest, console);
   console.Err << "cvprefix: unknown command '" << command << "'. " << hint << '\n';
   return 1;

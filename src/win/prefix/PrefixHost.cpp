@@ -15,13 +15,22 @@
 #include "win/prefix/CodePage.h"
 #include "win/prefix/EnvironmentBlock.h"
 #include "win/prefix/FileSystem.h"
+#include "win/prefix/FontFiles.h"
 #include "win/prefix/FreshPrefix.h"
 #include "win/prefix/HostLocale.h"
+#include "win/prefix/HostModules.h"
 #include "win/prefix/KeyValuesLookup.h"
+#include "win/prefix/Mutexes.h"
+#include "win/prefix/NamedSecurity.h"
 #include "win/prefix/PendingRenames.h"
+#include "win/prefix/PrefixBoot.h"
+#include "win/prefix/PrivateDirectory.h"
+#include "win/prefix/Processes.h"
 #include "win/prefix/Profiles.h"
 #include "win/prefix/Registry.h"
+#include "win/prefix/ShellExecute.h"
 #include "win/prefix/ShellFolders.h"
+#include "win/prefix/ShellLinkFile.h"
 #include "win/prefix/VirtualMemory.h"
 #include "win/prefix/WindowsVersion.h"
 
@@ -97,6 +106,14 @@ class PrefixHost final : public Host {
         },
         [this](const std::string& path) { return Files->CreateDirectory(path); });
     Version = DecideWindowsVersion(nativeValues);
+    // Whatever a program started now may read of the registry is saved first;
+    // when that fails (a Wine session of an earlier program still runs) the
+    // changes stay queued for a later save.
+    Programs = std::make_unique<Processes>(
+        *Files, Ansi,
+        Processes::Settings{Layout.Directory, SystemDirectory, WindowsDirectory,
+                            [this] { return Environment.Get("PATH"); }, [this] { Reg->Flush(); }});
+    Named = std::make_unique<Mutexes>(Layout.Directory, Ansi);
   }
 
   ~PrefixHost() override {
@@ -126,12 +143,20 @@ class PrefixHost final : public Host {
                    const FILETIME* lastWrite) override {
     return Files->SetFileTime(file, creation, lastAccess, lastWrite);
   }
-  BOOL CloseHandle(HANDLE object) override { return Files->CloseHandle(object); }
+  BOOL CloseHandle(HANDLE object) override {
+    if (Programs->Owns(object)) return Programs->CloseHandle(object);
+    if (Named->Owns(object)) return Named->CloseHandle(object);
+    return Files->CloseHandle(object);
+  }
   DWORD GetFileAttributes(const std::string& fileName) override { return Files->GetFileAttributes(fileName); }
   BOOL SetFileAttributes(const std::string& fileName, DWORD attributes) override {
     return Files->SetFileAttributes(fileName, attributes);
   }
   BOOL CreateDirectory(const std::string& pathName) override { return Files->CreateDirectory(pathName); }
+  BOOL CreatePrivateDirectory(const std::string& pathName) override {
+    std::optional<std::string> hostPath = Files->ToHostPath(pathName);
+    return hostPath ? CreatePrivateHostDirectory(*hostPath) : FALSE;
+  }
   BOOL RemoveDirectory(const std::string& pathName) override { return Files->RemoveDirectory(pathName); }
   BOOL DeleteFile(const std::string& fileName) override { return Files->DeleteFile(fileName); }
 
@@ -267,6 +292,70 @@ class PrefixHost final : public Host {
     return Folders->SHGetFolderPath(csidl, flags, path);
   }
 
+  // Empty when no drive of the prefix holds the file.
+  std::string GetModuleFileName() override {
+    std::string hostPath = Options.ProgramFile.empty() ? RunningProgramFile() : Options.ProgramFile;
+    return Files->ToWindowsPath(hostPath).value_or(std::string());
+  }
+  std::unique_ptr<HostLibrary> LoadHostLibrary(const std::string& fileName) override {
+    std::optional<std::string> hostPath = Files->ToHostPath(fileName);
+    if (!hostPath) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    return LoadHostSharedObject(*hostPath);
+  }
+
+  BOOL CreateProcess(const std::string& applicationName, const std::string& commandLine, BOOL inheritHandles,
+                     DWORD creationFlags, const std::string& currentDirectory, const STARTUPINFO& startupInfo,
+                     PROCESS_INFORMATION& processInformation) override {
+    return Programs->CreateProcess(applicationName, commandLine, inheritHandles, creationFlags, currentDirectory,
+                                   startupInfo, processInformation);
+  }
+  DWORD WaitForMultipleObjects(const std::vector<HANDLE>& handles, BOOL waitAll, DWORD milliseconds) override {
+    return Programs->WaitForMultipleObjects(handles, waitAll, milliseconds);
+  }
+  BOOL GetExitCodeProcess(HANDLE process, DWORD& exitCode) override {
+    return Programs->GetExitCodeProcess(process, exitCode);
+  }
+  DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds) override {
+    return Programs->WaitForInputIdle(process, milliseconds);
+  }
+  HANDLE CreateMutex(const std::string& name) override { return Named->CreateMutex(name); }
+  HANDLE OpenMutex(DWORD desiredAccess, const std::string& name) override {
+    return Named->OpenMutex(desiredAccess, name);
+  }
+  DWORD ShellExecute(const std::string& operation, const std::string& file, const std::string& parameters,
+                     const std::string& directory, int showCmd) override {
+    return ShellExecuteOnPrefix(*Files, *Programs, Ansi, Layout.Directory, SystemDirectory,
+                                {operation, file, parameters, directory, showCmd});
+  }
+  HRESULT SaveShellLink(const SHELL_LINK& link, const std::string& fileName) override {
+    return SaveShellLinkFile(*Files, Ansi, link, fileName);
+  }
+  int AddFontResource(const std::string& fileName) override {
+    return AddPrefixFontResource(*Files, WindowsDirectory, fileName);
+  }
+  BOOL RemoveFontResource(const std::string& fileName) override {
+    return RemovePrefixFontResource(*Files, WindowsDirectory, fileName);
+  }
+  DWORD GetNamedSecurityInfo(const std::string& objectName, DWORD objectType, std::vector<ACCESS_ACE>& dacl) override {
+    return GetPrefixSecurityInfo(*Files, *Reg, objectName, objectType, dacl);
+  }
+  DWORD SetNamedSecurityInfo(const std::string& objectName, DWORD objectType,
+                             const std::vector<ACCESS_ACE>& dacl) override {
+    return SetPrefixSecurityInfo(*Files, *Reg, objectName, objectType, dacl);
+  }
+  // A prefix restarts by doing now what its next boot would do.
+  BOOL ExitWindowsEx(UINT flags, DWORD) override {
+    if ((flags & ~EWX_FORCE) != EWX_REBOOT) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    BootPrefix({*Files, *Reg, *Programs, WindowsDirectory, [](const std::string& text) { std::cerr << text << '\n'; }});
+    return TRUE;
+  }
+
   void* VirtualAlloc(void* address, std::size_t size, DWORD allocationType, DWORD protect) override {
     return Memory.VirtualAlloc(address, size, allocationType, protect);
   }
@@ -330,6 +419,8 @@ class PrefixHost final : public Host {
   std::unique_ptr<ShellFolders> Folders;
   OSVERSIONINFOEX Version;
   VirtualMemory Memory;
+  std::unique_ptr<Processes> Programs;
+  std::unique_ptr<Mutexes> Named;
 };
 
 }  // namespace

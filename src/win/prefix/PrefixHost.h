@@ -16,6 +16,9 @@ struct PrefixHostOptions {
   bool CreateIfMissing = true;
   // What GetCommandLine returns.
   std::string CommandLine;
+  // The host path of the program's own file, which GetModuleFileName gives as
+  // a Windows path; empty for the running program's file.
+  std::string ProgramFile;
   // Whether the user counts as a member of the Administrators group. On a
   // prefix the user owns everything, as Wine reports it.
   bool Administrator = true;

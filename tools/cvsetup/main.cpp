@@ -1,0 +1,50 @@
+// cvsetup: the setup engine. It runs on the prefix that WINEPREFIX names
+// (else ~/.wine), made first when there is none, with the Windows command
+// line built from its own arguments. Its message boxes are written to
+// standard error and their questions answered on standard input.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConsoleMsgBoxPresenter.h"
+#include "startup/InitSetup.h"
+#include "win/Api.h"
+#include "win/prefix/HostLocale.h"
+#include "win/prefix/PrefixHost.h"
+#include "win/prefix/WindowsCommandLine.h"
+
+namespace {
+
+// The program's file as it was started, so that a link to cvsetup beside a
+// SETUP.0 finds it; a name found through PATH is the running file.
+std::string ProgramFile(const char* argument0) {
+  const std::string started = argument0 ? argument0 : "";
+  if (started.find('/') == std::string::npos) return std::string();
+  return std::filesystem::absolute(started).lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv, argv + argc);
+  win::prefix::PrefixHostOptions options;
+  options.ThirtyTwoBitProcess = true;
+  options.CreateIfMissing = true;
+  options.CommandLine =
+      win::prefix::WindowsCommandLine(arguments, win::prefix::CodePage(win::prefix::HostUserLocale().AnsiCodePage));
+  options.ProgramFile = ProgramFile(argc > 0 ? argv[0] : nullptr);
+  try {
+    win::InstallHost(win::prefix::OpenPrefixHost(win::prefix::DefaultPrefixLayout(), options));
+  } catch (const std::exception& error) {
+    std::cerr << "cvsetup: " << error.what() << '\n';
+    return 1;
+  }
+  sysops::InstallMsgBoxPresenter(
+      std::make_unique<cvsetup::TConsoleMsgBoxPresenter>(std::cin, std::cerr, win::GetACP()));
+  const int exitCode = startup::SetupMain();
+  // The registry is saved when the host goes.
+  win::InstallHost(nullptr);
+  return exitCode;
+}

@@ -32,6 +32,11 @@ class TUninstallLog {
   // records stay in memory. File errors are package::EInOutError.
   void Save(const std::string& fileName, bool append, bool renameApp);
 
+  // Undoes every record, newest first, and empties the log; false when any
+  // record could not be undone. The callback, when given, runs before the
+  // directories left behind are tried once more.
+  bool UndoRecords(bool fullUninstallMode, const std::function<void()>& deleteDataFilesCallback);
+
   const std::vector<TStoredRecord>& Records() const { return List; }
   std::int32_t Count() const { return static_cast<std::int32_t>(List.size()); }
 
@@ -45,8 +50,11 @@ class TUninstallLog {
   virtual bool MayRemoveSharedFile(const std::string& fileName);
   virtual void ReportUndoError(const std::exception& error) = 0;
   virtual void UndoProgress(std::int32_t recordsAtStart, std::int32_t recordsLeft);
+  // Keeps the user interface alive while full uninstall waits for a program.
+  virtual void DispatchPendingMessages() {}
 
  private:
+  friend class TUndoRun;
   std::vector<TStoredRecord> List;  // oldest first
 };
 

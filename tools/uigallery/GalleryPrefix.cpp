@@ -1,0 +1,51 @@
+// The gallery's throw-away prefix.
+#include "GalleryPrefix.h"
+
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include "win/prefix/PrefixHost.h"
+
+namespace uigallery {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MakeTemporaryDirectory() {
+  std::mt19937_64 generator{std::random_device{}()};
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path directory = base / ("uigallery-" + std::to_string(generator() % 1000000000));
+    std::error_code error;
+    if (fs::create_directory(directory, error)) {
+      fs::permissions(directory, fs::perms::owner_all, fs::perm_options::replace, error);
+      return directory;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary directory in " + base.string());
+}
+
+}  // namespace
+
+TGalleryPrefix::TGalleryPrefix() : Directory(MakeTemporaryDirectory()) {
+  try {
+    win::prefix::PrefixHostOptions options;
+    options.CommandLine = "uigallery.exe";
+    Previous = win::InstallHost(
+        win::prefix::OpenPrefixHost(win::prefix::PrefixLayout{(Directory / "prefix").string(), "gallery"}, options));
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(Directory, ignored);
+    throw;
+  }
+}
+
+TGalleryPrefix::~TGalleryPrefix() {
+  win::InstallHost(std::move(Previous));
+  std::error_code ignored;
+  fs::remove_all(Directory, ignored);
+}
+
+}  // namespace uigallery

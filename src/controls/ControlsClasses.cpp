@@ -4,6 +4,7 @@
 #include "controls/ControlsClasses.h"
 
 #include "controls/ChildFrm.h"
+#include "controls/NewFolderControlsClasses.h"
 #include "controls/NewProgressBar.h"
 #include "controls/NewStaticText.h"
 #include "controls/RichEditViewer.h"
@@ -57,9 +58,10 @@ const ClassInfo& TSetupChildForm::StaticClass() {
 
 void RegisterControlsClasses() {
   ClassRegistry& registry = ClassRegistry::Instance();
-  for (const ClassInfo* info : {&TNewStaticText::StaticClass(), &TNewProgressBar::StaticClass(),
-                                &TRichEditViewer::StaticClass(), &TUIStateForm::StaticClass(),
-                                &TSetupChildForm::StaticClass()})
+  registry.Register(TNewStaticText::StaticClass());
+  RegisterCheckListAndFolderClasses();
+  for (const ClassInfo* info : {&TNewProgressBar::StaticClass(), &TRichEditViewer::StaticClass(),
+                                &TUIStateForm::StaticClass(), &TSetupChildForm::StaticClass()})
     registry.Register(*info);
 }
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "Commands.h"
-#include "ThrowAwayPrefix.h"
+#include "win/prefix/ThrowAwayPrefix.h"
 #include "Usage.h"
 #include "packbuild/PackageInspector.h"
 #include "packbuild/PackagePrinter.h"
@@ -75,7 +75,7 @@ int RunInspectCommand(const std::vector<std::string>& arguments, std::ostream& o
 
   packbuild::TInspectedPackage inspected;
   try {
-    TThrowAwayPrefix prefix;
+    win::prefix::TThrowAwayPrefix prefix;
     inspected = packbuild::InspectPackage(prefix.LinkHostFile(package), offset);
   } catch (const std::exception& failure) {
     err << "cvpack: " << package << ": " << failure.what() << '\n';

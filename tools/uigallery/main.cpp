@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GalleryForm.h"
-#include "GalleryPrefix.h"
+#include "win/prefix/ThrowAwayPrefix.h"
 #include "controls/ControlsClasses.h"
 #include "ui/Application.h"
 #include "ui/ClassLibrary.h"
@@ -51,7 +51,7 @@ int Run(const Options& options) {
   }
   // A screenshot needs Qt's widgets, which the offscreen platform has without a display.
   if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  uigallery::TGalleryPrefix prefix;
+  win::prefix::TThrowAwayPrefix prefix;
   ui::InstallWidgetset(std::make_unique<ui::QtWidgetset>(win::GetACP()));
   ui::RegisterStandardClasses();
   controls::RegisterControlsClasses();

@@ -1,8 +1,9 @@
 // A fresh prefix in a temporary directory with a host installed for it, for
-// as long as inspect runs: the engine's reader opens files with
-// win::CreateFile, which needs a host, and inspect must not touch the user's
-// own prefix. The package file is reached through a link in the prefix's
-// drive C:, so its host path needs no spelling in the ANSI code page.
+// tools that need the Windows layer without touching the user's own prefix
+// (cvpack inspect reads packages through win::CreateFile; the gallery's
+// controls ask for the code page and open links). A host file is reached
+// through a link in the prefix's drive C:, so its host path needs no
+// spelling in the ANSI code page.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +12,7 @@
 
 #include "win/Host.h"
 
-namespace cvpack {
+namespace win::prefix {
 
 class TThrowAwayPrefix {
  public:
@@ -29,4 +30,4 @@ class TThrowAwayPrefix {
   std::unique_ptr<win::Host> Previous;
 };
 
-}  // namespace cvpack
+}  // namespace win::prefix

@@ -1,5 +1,4 @@
-// The gallery's throw-away prefix.
-#include "GalleryPrefix.h"
+#include "win/prefix/ThrowAwayPrefix.h"
 
 #include <random>
 #include <stdexcept>
@@ -7,7 +6,7 @@
 
 #include "win/prefix/PrefixHost.h"
 
-namespace uigallery {
+namespace win::prefix {
 
 namespace fs = std::filesystem;
 
@@ -17,7 +16,7 @@ fs::path MakeTemporaryDirectory() {
   std::mt19937_64 generator{std::random_device{}()};
   const fs::path base = fs::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path directory = base / ("uigallery-" + std::to_string(generator() % 1000000000));
+    fs::path directory = base / ("cvpack-" + std::to_string(generator() % 1000000000));
     std::error_code error;
     if (fs::create_directory(directory, error)) {
       fs::permissions(directory, fs::perms::owner_all, fs::perm_options::replace, error);
@@ -29,12 +28,12 @@ fs::path MakeTemporaryDirectory() {
 
 }  // namespace
 
-TGalleryPrefix::TGalleryPrefix() : Directory(MakeTemporaryDirectory()) {
+TThrowAwayPrefix::TThrowAwayPrefix() : Directory(MakeTemporaryDirectory()) {
   try {
     win::prefix::PrefixHostOptions options;
-    options.CommandLine = "uigallery.exe";
+    options.CommandLine = "cvpack.exe";
     Previous = win::InstallHost(
-        win::prefix::OpenPrefixHost(win::prefix::PrefixLayout{(Directory / "prefix").string(), "gallery"}, options));
+        win::prefix::OpenPrefixHost(win::prefix::PrefixLayout{(Directory / "prefix").string(), "cvpack"}, options));
   } catch (...) {
     std::error_code ignored;
     fs::remove_all(Directory, ignored);
@@ -42,10 +41,17 @@ TGalleryPrefix::TGalleryPrefix() : Directory(MakeTemporaryDirectory()) {
   }
 }
 
-TGalleryPrefix::~TGalleryPrefix() {
+TThrowAwayPrefix::~TThrowAwayPrefix() {
   win::InstallHost(std::move(Previous));
   std::error_code ignored;
   fs::remove_all(Directory, ignored);
 }
 
-}  // namespace uigallery
+std::string TThrowAwayPrefix::LinkHostFile(const fs::path& hostFile) {
+  std::error_code error;
+  fs::create_symlink(fs::absolute(hostFile), Directory / "prefix" / "drive_c" / "package", error);
+  if (error) throw std::runtime_error("cannot link " + hostFile.string() + " into the inspect prefix: " + error.message());
+  return "C:\\package";
+}
+
+}  // namespace win::prefix

@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Debian packages the build, the tests and the interop tests need.
 PACKAGES := build-essential cmake ninja-build ccache pkg-config zlib1g-dev libbz2-dev \
             qt6-base-dev libtomlplusplus-dev libgtest-dev libgmock-dev libffi-dev \
-            wine64 wine liblnk-utils
+            wine64 wine liblnk-utils binutils-mingw-w64-i686
 
 .PHONY: deps build test demo bench fuzz clean
 FUZZ_PACKAGES := clang libclang-rt-14-dev

@@ -18,16 +18,6 @@ constexpr ui::UINT EM_SETEVENTMASK = ui::WM_USER + 69;
 constexpr ui::UINT EM_STREAMIN = ui::WM_USER + 73;
 constexpr ui::UINT EM_AUTOURLDETECT = ui::WM_USER + 91;
 
-// The hook between the viewer and a peer that shows rich text natively.
-// FIXME: both belong in ui/Messages.h, where the Qt widgetset expects them.
-// CM_RICHDOCUMENT: lParam is a `const RichDocument**` the viewer sets to its
-// document (null while it shows plain text); valid until the next PeerText
-// or PeerRichText.
-constexpr ui::UINT CM_RICHDOCUMENT = ui::CM_BASE + 60;
-// CM_RICHLINKCLICK: the user clicked a link; lParam is a `const std::string*`
-// with its target.
-constexpr ui::UINT CM_RICHLINKCLICK = ui::CM_BASE + 61;
-
 // EM_STREAMIN formats (wParam)
 constexpr ui::WPARAM SF_TEXT = 0x1;
 constexpr ui::WPARAM SF_RTF = 0x2;

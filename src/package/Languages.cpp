@@ -13,6 +13,7 @@
 #include "sysops/RegistryHelpers.h"
 #include "sysops/Rights.h"
 #include "win/Api.h"
+#include "win/Modules.h"
 
 namespace package {
 
@@ -54,10 +55,6 @@ std::optional<int> FirstLanguage(Matches matches) {
   return std::nullopt;
 }
 
-// NOTE: every kernel32 a prefix offers exports it, Wine's as ours; this turns
-// into a GetProcAddress lookup once modules can be asked for their exports.
-bool Kernel32ExportsGetUserDefaultUILanguage() { return true; }
-
 // Digits only, no prefix or blanks; the low 16 bits of a locale identifier
 // are its language.
 win::LANGID ParseHexLanguage(const std::string& text) {
@@ -97,6 +94,8 @@ void ResetActiveLanguage() {
 }
 
 void SetLanguageActivationHooks(TLanguageActivationHooks hooks) { Hooks = std::move(hooks); }
+
+const TLanguageActivationHooks& LanguageActivationHooks() { return Hooks; }
 
 void ActivateLanguage(int index) {
   if (index == ActiveLanguage) return;
@@ -157,7 +156,9 @@ bool ChooseLanguage(const std::string& cmdLang) {
 }
 
 win::LANGID UserInterfaceLanguage() {
-  if (Kernel32ExportsGetUserDefaultUILanguage()) return win::GetUserDefaultUILanguage();
+  auto getUserDefaultUILanguage = reinterpret_cast<win::GetUserDefaultUILanguageProc>(
+      win::GetProcAddress(win::GetModuleHandle("kernel32.dll"), "GetUserDefaultUILanguage"));
+  if (getUserDefaultUILanguage) return getUserDefaultUILanguage();
   return RegistryUserInterfaceLanguage();
 }
 

@@ -23,15 +23,17 @@ extern std::string ActiveInfoAfterText;
 // Back to no active language, and no hooks (tests).
 void ResetActiveLanguage();
 
-// What activation tells the layers above this one. Both stay empty, and
-// activation does nothing of theirs, until those layers exist: the
-// application object takes the title; start-up in loader mode sends the
-// loader window WM_USER + 150 with 10001 and the index (SendNotifyMessage).
+// What activation tells the layers above this one; each hook is set by its
+// layer and empty without it: the application object takes the title;
+// start-up in loader mode sends the loader window WM_USER + 150 with 10001
+// and the index (SendNotifyMessage).
 struct TLanguageActivationHooks {
   std::function<void(const std::string& title)> SetApplicationTitle;
   std::function<void(int index)> NotifyLoader;
 };
 void SetLanguageActivationHooks(TLanguageActivationHooks hooks);
+// The hooks in force, so that a layer can set its own and keep the others'.
+const TLanguageActivationHooks& LanguageActivationHooks();
 
 // Makes LanguageEntries[index] active: loads its messages, keeps a copy of
 // the entry, sets the active texts, the default message-box captions and the

@@ -308,10 +308,25 @@ void ReadOutputSection(const TManifestContext& context, const toml::table& docum
       IntegerField<Definition>(
           "SlicesPerDisk", [](Definition& d) -> std::int32_t& { return d.Output.SlicesPerDisk; }, 1, 26),
       BoolField<Definition>("DiskFolders", [](Definition& d) -> bool& { return d.Output.DiskFolders; }),
+      {"Loader",
+       [](const TManifestTable& table, Definition& definition) {
+         const toml::node& value = *table.Find("Loader");
+         if (value.is_boolean()) {
+           definition.Loader = *table.Bool("Loader") ? DefaultLoader : "";
+           return;
+         }
+         std::optional<std::string> path = value.is_string() ? table.Utf8("Loader") : std::nullopt;
+         if (!path || !path->starts_with('/'))
+           table.Fail("Loader", "must be true, false or the absolute path of the loader");
+         definition.Loader = *path;
+       }},
   };
   ReadFields(table, fields, definition);
 
-  if (definition.Output.Layout == TOutputLayout::Slices) return;
+  if (definition.Output.Layout == TOutputLayout::Slices) {
+    if (table.Find("Loader") != nullptr) table.Fail("Loader", "applies only with Layout = \"single\"");
+    return;
+  }
   for (std::string_view key : {"SliceBaseName", "MaxSliceSize", "SlicesPerDisk", "DiskFolders"})
     if (table.Find(key) != nullptr) table.Fail(key, "applies only with Layout = \"slices\"");
 }

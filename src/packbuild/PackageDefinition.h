@@ -59,6 +59,9 @@ struct TOutputDefinition {
   bool DiskFolders = false;
 };
 
+// The loader of "Loader = true" and "cvpack --loader": cvload, found on PATH.
+inline constexpr const char* DefaultLoader = "/usr/bin/env cvload";
+
 struct TPackageDefinition {
   // The Num*Entries counts, DiskSliceCount and the option shBzip2Data are
   // set by the writer from the lists, Output and Compression; the rest is
@@ -88,6 +91,10 @@ struct TPackageDefinition {
   int CompressionLevel = 9;
 
   TOutputDefinition Output;
+  // A single package file only: the loader named in a first line "#!" +
+  // Loader, which makes the file a program that runs itself through the
+  // loader; empty: no such line.
+  std::string Loader;
 
   // The directory the manifest's relative paths were resolved against (the
   // manifest's own); empty for a definition made in code.

@@ -5,6 +5,7 @@
 // location entries, so that the locations read in data order.
 #include "packbuild/PackageWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <map>
@@ -32,7 +33,39 @@ constexpr std::int32_t MaxSlicesPerDisk = 26;
 
 std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
+constexpr std::size_t MaxLoaderLineSize = 127;
+
+std::string LoaderLine(const std::string& loader) { return loader.empty() ? "" : "#!" + loader + "\n"; }
+
+// Everybody who may read the file may run it.
+void MakeExecutable(const fs::path& file) {
+  std::error_code error;
+  const fs::perms mode = fs::status(file, error).permissions();
+  fs::perms execute = fs::perms::none;
+  if ((mode & fs::perms::owner_read) != fs::perms::none) execute |= fs::perms::owner_exec;
+  if ((mode & fs::perms::group_read) != fs::perms::none) execute |= fs::perms::group_exec;
+  if ((mode & fs::perms::others_read) != fs::perms::none) execute |= fs::perms::others_exec;
+  if (!error) fs::permissions(file, execute, fs::perm_options::add, error);
+  if (error) throw EPackageWriteError("cannot make " + Quoted(file) + " executable: " + error.message());
+}
+
 [[noreturn]] void Invalid(const std::string& text) { throw EPackageWriteError(text); }
+
+// The line the kernel reads to start the package through its loader: an
+// absolute program and at most one argument after a blank (the kernel
+// passes all that follows the first blank as one), in the first 127 bytes
+// (what every kernel reads of it).
+void ValidateLoader(const std::string& loader) {
+  if (loader.empty()) return;
+  const std::string text = "Loader \"" + loader + "\"";
+  if (!loader.starts_with('/')) Invalid(text + " must be the absolute path of the loader");
+  for (char c : loader)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) Invalid(text + " holds a control character");
+  if (std::count(loader.begin(), loader.end(), ' ') > 1)
+    Invalid(text + " has more than one blank: the loader takes at most one argument there");
+  if (LoaderLine(loader).size() > MaxLoaderLineSize)
+    Invalid(text + " is too long: the line \"#!...\" may have " + std::to_string(MaxLoaderLineSize) + " bytes");
+}
 
 void Validate(const TPackageDefinition& definition) {
   if (definition.Languages.empty()) Invalid("the package has no language; the engine needs at least one");
@@ -41,9 +74,13 @@ void Validate(const TPackageDefinition& definition) {
     Invalid("CompressionLevel " + std::to_string(level) + " is out of range: zlib levels are 0 to 9");
   if (definition.Compression == TFileCompression::Bzip2 && (level < 1 || level > 9))
     Invalid("CompressionLevel " + std::to_string(level) + " is out of range: bzip2 levels are 1 to 9");
-  if (definition.Output.Layout != TOutputLayout::Slices) return;
-
   const TOutputDefinition& output = definition.Output;
+  if (output.Layout != TOutputLayout::Slices) {
+    ValidateLoader(definition.Loader);
+    return;
+  }
+  if (!definition.Loader.empty()) Invalid("a loader line is only for a single package file, not for slices");
+
   const std::string& baseName = definition.Header.SliceBaseName;
   if (baseName.empty()) Invalid("SliceBaseName is empty; slice files are named after it");
   if (baseName.find_first_of("/\\:") != std::string::npos || baseName == "." || baseName == "..")
@@ -219,13 +256,16 @@ void WriteSingleFile(const TPackageDefinition& definition, const fs::path& outpu
   SetCounts(written.SetupData);
 
   TOutputFile& package = files.Create(output);
+  const std::string loaderLine = LoaderLine(definition.Loader);
+  package.Write(loaderLine);
   WriteSetupData(package, written.SetupData);
   const std::uint64_t fileDataOffset = package.Size();
   if (fileDataOffset + fileData.Size() + package::OffsetTableSize > MaxPackageFileSize)
     throw EPackageWriteError("the package passes 2 GB, the most the engine reads from one file; use slices");
-  written.Offsets = {0, static_cast<win::DWORD>(fileDataOffset)};
+  written.Offsets = {static_cast<win::DWORD>(loaderLine.size()), static_cast<win::DWORD>(fileDataOffset)};
   fileData.CopyTo(package);
   package.Write(package::MakeOffsetTable(written.Offsets));
+  if (!loaderLine.empty()) MakeExecutable(package.Path());
   files.Commit();
   written.SetupFile = output;
 }

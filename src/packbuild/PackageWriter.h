@@ -7,7 +7,9 @@
 //
 // Layouts:
 // - single file: SetupDataID at offset 0, block 1, block 2, the file data at
-//   FileDataOffset, then our offset table (package/PackageLayout.h);
+//   FileDataOffset, then our offset table (package/PackageLayout.h); with a
+//   loader, the line "#!LOADER" comes first (the setup data starts behind
+//   it, at SetupDataOffset) and the file is made executable;
 // - slices: SETUP.0 (SetupDataID, block 1, block 2) and slice files named
 //   after the header's SliceBaseName, in the output directory or, with disk
 //   folders, SETUP.0 and disk 1 in DISK1/, disk d in DISKd/.

@@ -22,6 +22,7 @@
 #include "startup/Constants.h"
 #include "startup/DirectoryConstants.h"
 #include "startup/EntryConditions.h"
+#include "startup/LoaderNotifications.h"
 #include "startup/RunState.h"
 #include "startup/RunningApplication.h"
 #include "startup/SettingsFile.h"
@@ -272,6 +273,7 @@ void ComputeSizes() {
 void InitSetup() {
   ReadWindowsVersion();
   ParseCommandLine();
+  if (LoaderMode) ConnectLoaderNotifications();
   IsAdmin = sysops::IsAdminLoggedOn();
   IsPowerUserOrAdmin = IsAdmin || sysops::IsPowerUserLoggedOn();
   if (!CmdLoadInf.empty()) LoadSettingsFile(CmdLoadInf);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "win/Api.h"
+#include "win/Modules.h"
 
 namespace sysops {
 
@@ -15,10 +16,6 @@ namespace {
 
 const std::string AdministratorsSid = "S-1-5-32-544";
 const std::string PowerUsersSid = "S-1-5-32-547";
-
-// FIXME: ask the module table whether advapi32 exports CheckTokenMembership
-// once there is one; every system the prefix presents as 5.0 or later has it.
-bool AdvapiExportsCheckTokenMembership() { return true; }
 
 bool TokenGroupsHold(const std::string& sid) {
   std::vector<win::SID_AND_ATTRIBUTES> groups;
@@ -33,9 +30,13 @@ bool IsMemberOfBuiltInGroup(const std::string& sid) {
   win::OSVERSIONINFOEX version;
   if (!win::GetVersionEx(version)) return false;
   if (version.dwPlatformId != win::VER_PLATFORM_WIN32_NT) return true;
-  if (version.dwMajorVersion >= 5 && AdvapiExportsCheckTokenMembership()) {
-    win::BOOL isMember = win::FALSE;
-    return win::CheckTokenMembership(sid, &isMember) && isMember;
+  if (version.dwMajorVersion >= 5) {
+    auto checkTokenMembership = reinterpret_cast<win::CheckTokenMembershipProc>(
+        win::GetProcAddress(win::GetModuleHandle("advapi32.dll"), "CheckTokenMembership"));
+    if (checkTokenMembership) {
+      win::BOOL isMember = win::FALSE;
+      return checkTokenMembership(0, sid.c_str(), &isMember) && isMember;
+    }
   }
   return TokenGroupsHold(sid);
 }

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "ui/Forms.h"
+#include "win/Abort.h"
 
 namespace ui {
 
-// The silent exception: ends an operation without any message.
-class EAbort : public std::exception {
- public:
-  const char* what() const noexcept override { return "Operation aborted"; }
-};
-[[noreturn]] void Abort();
+// The silent exception: ends an operation without any message. It is the
+// engine's own, so that an abort raised below the framework (a cancelled
+// disk question, a confirmed exit) is silent here too.
+using win::EAbort;
+using win::Abort;
 
 // What the exception box says for message: a period is added unless the
 // message is empty or ends with a character of code "." or lower.

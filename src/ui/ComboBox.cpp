@@ -187,10 +187,14 @@ void TCustomComboBox::SetTextByUser(const std::string& text) {
   if (IsListOnly()) return;
   std::string value = text;
   if (FMaxLength > 0 && static_cast<int>(value.size()) > FMaxLength) value.resize(static_cast<std::size_t>(FMaxLength));
-  SetText(value);
-  FItemIndex = -1;
+  int index = -1;
   for (std::size_t i = 0; i < FItemList.size(); ++i)
-    if (FItemList[i].String == value) FItemIndex = static_cast<int>(i);
+    if (FItemList[i].String == value) index = static_cast<int>(i);
+  // The peer hears of the text with the item it names already chosen.
+  bool indexChanged = index != FItemIndex;
+  FItemIndex = index;
+  SetText(value);
+  if (indexChanged) PeerChanged(PeerItemIndex);
   Change();
 }
 

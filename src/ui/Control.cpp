@@ -128,6 +128,7 @@ void TControl::SetText(const std::string& text) {
   FText = text;
   Perform(CM_TEXTCHANGED);
   TextChanged();
+  WindowTextChanged();
   Invalidate();
 }
 
@@ -347,17 +348,18 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
 }
 
-void TControl::ChangeScaleBounds(int m, int d) {
+void TControl::ChangeScale(int m, int d) {
   int x = MulDiv(FLeft, m, d);
   int y = MulDiv(FTop, m, d);
   int w = MulDiv(FLeft + FWidth, m, d) - x;
   int h = MulDiv(FTop + FHeight, m, d) - y;
   SetBounds(x, y, w, h);
+  if (!FParentFont) FFont.SetSize(MulDiv(FFont.Size(), m, d));
 }
 
 void TControl::ScaleBy(int m, int d) {
   if (m == d) return;
-  ChangeScaleBounds(m, d);
+  SetBounds(FLeft, FTop, MulDiv(FWidth, m, d), MulDiv(FHeight, m, d));
   if (!FParentFont) FFont.SetSize(MulDiv(FFont.Size(), m, d));
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,7 +155,9 @@ class TControl : public TComponent {
   // Fires OnClick, as a user's click does.
   virtual void Click();
   virtual void DblClick();
-  // Scales bounds (and the font unless ParentFont) by m / d.
+  // Scales the control by m / d where it stands: its size, its font unless
+  // ParentFont, and (a windowed control) everything inside it as
+  // ChangeScale does.
   virtual void ScaleBy(int m, int d);
 
   TNotifyEvent OnClick;
@@ -173,6 +176,9 @@ class TControl : public TComponent {
   virtual void DefaultHandler(TMessage& message);
   virtual void BoundsChanged() {}
   virtual void TextChanged() {}
+  // After TextChanged: the window shows the new text (a windowed control
+  // tells its peer).
+  virtual void WindowTextChanged() {}
   virtual void VisibleChanged();
   virtual void EnabledChanged();
   virtual void FontChanged();
@@ -182,7 +188,10 @@ class TControl : public TComponent {
   void ParentFontChanged();
   void ParentColorChanged();
   void ParentShowHintChanged();
-  void ChangeScaleBounds(int m, int d);
+  // Scales every edge by m / d, so that neighbours keep their scaled
+  // distances, and the font unless ParentFont; a windowed control scales its
+  // children first.
+  virtual void ChangeScale(int m, int d);
 
   // Set while the control updates its font from its parent, so the font's
   // change does not count as the control's own.
@@ -267,6 +276,9 @@ class TWinControl : public TControl {
   void EnableAlign();
   void Realign() { AlignControls(); }
 
+  // Scales the children (every edge, and their own fonts) by m / d, the
+  // control itself staying as it is.
+  void ScaleControls(int m, int d);
   void ScaleBy(int m, int d) override;
   void SetBounds(int left, int top, int width, int height) override;
   TRect ClientRect() const override;
@@ -312,6 +324,8 @@ class TWinControl : public TControl {
   void EnabledChanged() override;
   void FontChanged() override;
   void ColorChanged() override;
+  void ChangeScale(int m, int d) override;
+  void WindowTextChanged() override;
   void DefaultHandler(TMessage& message) override;
   virtual void DoEnter();
   virtual void DoExit();
@@ -325,6 +339,10 @@ class TWinControl : public TControl {
   virtual bool NeedsPeer() const { return true; }
   // Called when Showing may have changed: creates the handle when shown.
   void UpdateShowing();
+
+  // While the peer hands the user's text to the model: that text, which its
+  // widget shows already. A different text (an OnChange handler's) is told.
+  std::optional<std::string> FTextInPeer;
 
  private:
   friend class TControl;

@@ -77,17 +77,19 @@ void TCustomEdit::SelectAll() {
 }
 
 void TCustomEdit::SetTextByUser(const std::string& text) {
-  FTypedByUser = true;
+  struct TextInPeer {
+    std::optional<std::string>& Text;
+    ~TextInPeer() { Text.reset(); }
+  } inPeer{FTextInPeer};
+  FTextInPeer = text;
   FModified = true;
   SetText(text);
-  FTypedByUser = false;
 }
 
 void TCustomEdit::TextChanged() {
   int length = static_cast<int>(Text().size());
   FSelStart = std::min(FSelStart, length);
   FSelLength = std::min(FSelLength, length - FSelStart);
-  if (!FTypedByUser) PeerChanged(PeerText);
   Change();
 }
 

@@ -44,7 +44,8 @@ class TCustomEdit : public TWinControl {
   void Clear() { SetText(""); }
 
   // The text as the user changed it in a native widget: stored, Modified
-  // set, OnChange fired; the peer is not told back.
+  // set, OnChange fired; the peer is not told back, unless OnChange changed
+  // it again.
   void SetTextByUser(const std::string& text);
 
   TNotifyEvent OnChange;
@@ -71,7 +72,6 @@ class TCustomEdit : public TWinControl {
   bool FModified = false;
   int FSelStart = 0;
   int FSelLength = 0;
-  bool FTypedByUser = false;
 };
 
 class TEdit : public TCustomEdit {

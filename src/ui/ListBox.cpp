@@ -109,8 +109,20 @@ void TCustomListBox::SetItemIndex(int index) {
   if (index == FItemIndex) return;
   FItemIndex = index;
   if (FMultiSelect && index >= 0) FItemList[static_cast<std::size_t>(index)].Selected = true;
+  // As LB_SETCURSEL does, the new item is scrolled into view.
+  if (index >= 0) FTopIndex = TopIndexShowing(index);
   PeerChanged(PeerItemIndex);
   Invalidate();
+}
+
+int TCustomListBox::TopIndexShowing(int index) const {
+  if (index <= FTopIndex) return index;
+  int room = ClientHeight();
+  int top = FTopIndex;
+  int used = 0;
+  for (int i = top; i <= index; ++i) used += ItemHeightOf(i);
+  while (used > room && top < index) used -= ItemHeightOf(top++);
+  return top;
 }
 
 void TCustomListBox::SetStyle(TListBoxStyle style) {

@@ -96,6 +96,9 @@ class TCustomListBox : public TWinControl {
   void MeasureOne(int index);
   void CheckItem(int index) const;
   void ItemsChanged();
+  // The top index nearest to TopIndex at which item index is wholly in
+  // view (at the top when it is taller than the client area).
+  int TopIndexShowing(int index) const;
 
   std::vector<Item> FItemList;
   std::unique_ptr<TStrings> FItems;

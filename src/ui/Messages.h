@@ -177,6 +177,15 @@ constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
 constexpr LRESULT LB_ERR = -1;
 
+// Progress bar messages
+// PBM_SETRANGE: lParam = MAKELPARAM(min, max) of 16 bits each; answers the old range.
+constexpr UINT PBM_SETRANGE = WM_USER + 1;
+// PBM_SETPOS: wParam = the new position; answers the old one.
+constexpr UINT PBM_SETPOS = WM_USER + 2;
+// PBM_GETRANGE: wParam TRUE answers the low limit, FALSE the high one.
+constexpr UINT PBM_GETRANGE = WM_USER + 7;
+constexpr UINT PBM_GETPOS = WM_USER + 8;
+
 // Combo box messages
 constexpr UINT CB_GETCOUNT = 0x0146;
 constexpr UINT CB_GETCURSEL = 0x0147;
@@ -214,6 +223,14 @@ constexpr UINT CM_TABSTOPCHANGED = CM_BASE + 40;
 constexpr UINT CM_CHILDKEY = CM_BASE + 46;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
 constexpr UINT CM_RECREATEWND = CM_BASE + 51;
+// The hook between a rich text viewer and a peer that shows rich text
+// natively. CM_RICHDOCUMENT: the peer asks; lParam is a
+// `const richtext::RichDocument**` the control sets to its document (null
+// while it shows plain text), valid until the control next tells the peer of
+// its text. CM_RICHLINKCLICK: the user clicked a link; lParam is a
+// `const std::string*` with its target.
+constexpr UINT CM_RICHDOCUMENT = CM_BASE + 60;
+constexpr UINT CM_RICHLINKCLICK = CM_BASE + 61;
 
 // Notifications reflected back to the control that caused them.
 constexpr UINT CN_BASE = 0xBC00;

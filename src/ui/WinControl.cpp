@@ -210,14 +210,32 @@ TRect TWinControl::ClientRect() const {
   return {0, 0, std::max(0, Width() - insets.Left - insets.Right), std::max(0, Height() - insets.Top - insets.Bottom)};
 }
 
-void TWinControl::ScaleBy(int m, int d) {
+void TWinControl::WindowTextChanged() {
+  if (FTextInPeer && *FTextInPeer == Text()) return;
+  PeerChanged(PeerText);
+}
+
+void TWinControl::ScaleControls(int m, int d) {
   if (m == d) return;
   DisableAlign();
   std::vector<TControl*> children = FControls;
-  for (TControl* child : children) child->ScaleBy(m, d);
+  for (TControl* child : children) child->ChangeScale(m, d);
   EnableAlign();
-  SetBounds(Left(), Top(), MulDiv(Width(), m, d), MulDiv(Height(), m, d));
-  if (!ParentFont()) Font().SetSize(MulDiv(Font().Size(), m, d));
+}
+
+void TWinControl::ChangeScale(int m, int d) {
+  DisableAlign();
+  ScaleControls(m, d);
+  TControl::ChangeScale(m, d);
+  EnableAlign();
+}
+
+void TWinControl::ScaleBy(int m, int d) {
+  if (m == d) return;
+  DisableAlign();
+  ScaleControls(m, d);
+  TControl::ScaleBy(m, d);
+  EnableAlign();
 }
 
 void TWinControl::Invalidate() {
@@ -306,7 +324,10 @@ void TWinControl::WndProc(TMessage& message) {
       FUIState = state;
       TMessage forChildren{WM_UPDATEUISTATE, message.WParam, 0, 0};
       for (std::size_t i = 0; i < FTabList.size(); ++i) FTabList[i]->WndProc(forChildren);
-      if (changed) Invalidate();
+      if (changed) {
+        PeerChanged(PeerUIState);
+        Invalidate();
+      }
       return;
     }
     case WM_QUERYUISTATE:

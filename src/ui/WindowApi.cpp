@@ -10,6 +10,7 @@
 #include "ui/Strings.h"
 #include "ui/WindowStyles.h"
 #include "win/LastError.h"
+#include "win/RemoteWindows.h"
 
 namespace ui {
 
@@ -36,8 +37,16 @@ LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (TWinControl* control = FindControl(top)) control->Perform(msg, wParam, lParam);
     return 0;
   }
-  TWinControl* control = Window(window);
-  return control ? control->Perform(msg, wParam, lParam) : 0;
+  if (TWinControl* control = FindControl(window)) return control->Perform(msg, wParam, lParam);
+  // Not one of ours: a window of another process (the loader's, a debugger's).
+  return win::SendMessage(window, msg, wParam, lParam);
+}
+
+BOOL SendNotifyMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (window != HWND_BROADCAST && !FindControl(window)) return win::SendNotifyMessage(window, msg, wParam, lParam);
+  // Our own windows are on this thread: they get it at once, as Windows does.
+  SendMessage(window, msg, wParam, lParam);
+  return TRUE;
 }
 
 BOOL PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -45,7 +54,7 @@ BOOL PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     for (HWND top : TopLevelWindows()) QueuePostedMessage({top, msg, wParam, lParam});
     return TRUE;
   }
-  if (!Window(window)) return FALSE;
+  if (!FindControl(window)) return win::PostMessage(window, msg, wParam, lParam);
   QueuePostedMessage({window, msg, wParam, lParam});
   return TRUE;
 }

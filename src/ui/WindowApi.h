@@ -15,11 +15,16 @@ namespace ui {
 constexpr win::DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 // Handled by the window's WndProc at once. HWND_BROADCAST: every top-level
-// window, the result is 0.
+// window, the result is 0. A handle that is none of ours is a window of
+// another process (win/RemoteWindows.h); for one that does not exist either,
+// the result is 0 with ERROR_INVALID_WINDOW_HANDLE.
 LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+// SendMessage without the result: our own windows handle it at once, a
+// window of another process gets it without our waiting for it.
+BOOL SendNotifyMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 // Queued for the message loop; FALSE for an unknown window. A window freed
 // before its turn does not get it. HWND_BROADCAST: queued for every
-// top-level window.
+// top-level window. A window of another process gets it in its own queue.
 BOOL PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 // Asks the message loop to end (TApplication::Terminate).
 void PostQuitMessage(int exitCode);

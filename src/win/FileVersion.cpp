@@ -11,9 +11,6 @@ namespace win {
 
 namespace {
 
-// What Windows reports for a file without a version resource.
-constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
-
 class FileImageSource final : public VersionImageSource {
  public:
   explicit FileImageSource(HANDLE file) : File(file) {

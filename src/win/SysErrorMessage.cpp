@@ -115,6 +115,7 @@ constexpr SystemText SystemTexts[] = {
     {ERROR_DISK_CORRUPT, "The disk structure is corrupted and unreadable."},
     {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle."},
     {ERROR_TIMEOUT, "This operation returned because the timeout period expired."},
+    {ERROR_RESOURCE_TYPE_NOT_FOUND, "The specified resource type cannot be found in the image file."},
     {ERROR_NOT_A_REPARSE_POINT, "The file or directory is not a reparse point."},
 };
 

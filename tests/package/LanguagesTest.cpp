@@ -31,6 +31,15 @@ class LanguageHost : public win::FaultInjectingHost {
   win::LANGID& UserLanguage;
 };
 
+void SetLocaleText(win::HKEY root, const std::string& subKey, const std::string& name, const std::string& text) {
+  win::HKEY key = 0;
+  ASSERT_EQ(win::RegCreateKeyEx(root, subKey, 0, "", 0, win::KEY_SET_VALUE, &key, nullptr), 0);
+  ASSERT_EQ(win::RegSetValueEx(key, name, 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(text.c_str()),
+                               static_cast<win::DWORD>(text.size() + 1)),
+            0);
+  win::RegCloseKey(key);
+}
+
 class CaptionPresenter : public sysops::TMsgBoxPresenter {
  public:
   explicit CaptionPresenter(std::string& caption) : Caption(caption) {}
@@ -243,13 +252,15 @@ TEST_F(Languages, UserInterfaceLanguageIsTheSystems) {
   EXPECT_EQ(package::UserInterfaceLanguage(), 0x0807);
 }
 
-void SetLocaleText(win::HKEY root, const std::string& subKey, const std::string& name, const std::string& text) {
-  win::HKEY key = 0;
-  ASSERT_EQ(win::RegCreateKeyEx(root, subKey, 0, "", 0, win::KEY_SET_VALUE, &key, nullptr), 0);
-  ASSERT_EQ(win::RegSetValueEx(key, name, 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(text.c_str()),
-                               static_cast<win::DWORD>(text.size() + 1)),
-            0);
-  win::RegCloseKey(key);
+
+// Kernel32 has exported GetUserDefaultUILanguage since Windows 2000.
+TEST_F(Languages, OnAnOlderWindowsTheUserInterfaceLanguageIsTheRegistrysLocale) {
+  UILanguage = 0x0807;
+  SetLocaleText(win::HKEY_USERS, ".DEFAULT\\Control Panel\\International", "Locale", "00000413");
+  SetLocaleText(win::HKEY_CURRENT_USER, "Software\\Wine", "Version", "nt40");
+  Prefix.Reopen();
+  win::InstallHost(std::make_unique<LanguageHost>(win::InstallHost(nullptr), UILanguage, UserLanguage));
+  EXPECT_EQ(package::UserInterfaceLanguage(), 0x0413);
 }
 
 TEST(RegistryUserInterfaceLanguage, ReadsTheLocaleTextAsHexadecimal) {

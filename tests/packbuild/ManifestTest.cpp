@@ -443,6 +443,17 @@ struct BadManifest {
 
 const std::string ValidSetup = "[setup]\nAppName = \"Tool\"\nDefaultDirName = \"{pf}\\\\Tool\"\n";
 
+TEST(Manifest, TheLoaderLineIsOurLoaderOrTheOneNamed) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"", ""},
+      {"Loader = false\n", ""},
+      {"Loader = true\n", "/usr/bin/env cvload"},
+      {"Loader = \"/opt/cv/bin/cvload\"\n", "/opt/cv/bin/cvload"},
+  };
+  for (const auto& [lines, loader] : cases)
+    EXPECT_EQ(packbuild::ParseManifest(ValidSetup + "[output]\n" + lines, "m.toml").Loader, loader) << lines;
+}
+
 class BadManifests : public ::testing::TestWithParam<BadManifest> {};
 
 TEST_P(BadManifests, FailWithFileLineAndKey) {
@@ -495,6 +506,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "bad.toml:5: key 'output.MaxSliceSize': applies only with Layout = \"slices\""},
         BadManifest{"SliceTooSmall", "[output]\nLayout = \"slices\"\nMaxSliceSize = 16\n",
                     "bad.toml:6: key 'output.MaxSliceSize': must be from 17 to 2147483647"},
+        BadManifest{"LoaderForSlices", "[output]\nLayout = \"slices\"\nLoader = true\n",
+                    "bad.toml:6: key 'output.Loader': applies only with Layout = \"single\""},
+        BadManifest{"RelativeLoader", "[output]\nLoader = \"cvload\"\n",
+                    "bad.toml:5: key 'output.Loader': must be true, false or the absolute path of the loader"},
+        BadManifest{"LoaderNumber", "[output]\nLoader = 1\n",
+                    "bad.toml:5: key 'output.Loader': must be true, false or the absolute path of the loader"},
         BadManifest{"UnknownSection", "[[file]]\nSource = \"x\"\n", "bad.toml:4: key 'file': unknown section"},
         BadManifest{"Script", "[code]\nSource = \"x.pas\"\n",
                     "bad.toml:4: key 'code': scripts are not supported yet; remove the [code] section"},

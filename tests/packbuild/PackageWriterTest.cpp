@@ -465,6 +465,39 @@ TEST(PackageWriterTest, APackageWithoutFilesHasEmptyFileData) {
   EXPECT_EQ(fs::file_size(written.SetupFile), written.Offsets.FileDataOffset + package::OffsetTableSize);
 }
 
+TEST(PackageWriterTest, ALoaderLineComesFirstAndTheOffsetsCountIt) {
+  cvtest::TempDirectory sources;
+  cvtest::TempPrefix prefix;
+  SampleDefinition sample(sources.Path());
+  sample.Definition.Loader = DefaultLoader;
+  const TWrittenPackage written = WritePackage(sample.Definition, prefix.HostPath("drive_c/setup.bin"));
+  const std::string line = "#!/usr/bin/env cvload\n";
+  const std::string bytes = ReadHostFile(written.SetupFile);
+  EXPECT_EQ(bytes.substr(0, line.size()), line);
+  EXPECT_EQ(written.Offsets.SetupDataOffset, line.size());
+  EXPECT_EQ(package::DecodeOffsetTable(bytes.substr(bytes.size() - package::OffsetTableSize), bytes.size()),
+            written.Offsets);
+  // The engine's readers find everything where the table says.
+  const TInspectedPackage inspected = InspectPackage("C:\\setup.bin");
+  EXPECT_EQ(inspected.FoundBy, TSetupDataSource::OffsetTable);
+  EXPECT_EQ(inspected.SetupDataOffset, line.size());
+  EXPECT_EQ(inspected.SetupData, written.SetupData);
+  for (const TFileDefinition& file : sample.Definition.Files) {
+    const std::string* source = sample.BytesOf(file);
+    if (!source) continue;
+    const package::TFileEntry& entry = written.SetupData.FileEntries[&file - sample.Definition.Files.data()];
+    EXPECT_EQ(ExtractFile(written, TFileCompression::Zlib, written.SetupData.FileLocationEntries[entry.LocationIndex]),
+              *source);
+  }
+  // Whoever may read it may run it.
+  const fs::perms mode = fs::status(written.SetupFile).permissions();
+  for (auto [read, execute] : {std::pair{fs::perms::owner_read, fs::perms::owner_exec},
+                               std::pair{fs::perms::group_read, fs::perms::group_exec},
+                               std::pair{fs::perms::others_read, fs::perms::others_exec}})
+    EXPECT_EQ((mode & read) != fs::perms::none, (mode & execute) != fs::perms::none);
+  EXPECT_NE(mode & fs::perms::owner_exec, fs::perms::none);
+}
+
 // Everything in a directory tree, so that a failed build can be shown to
 // have changed nothing.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
@@ -542,6 +575,15 @@ TEST_F(FailedBuildTest, ADefinitionItCannotWriteNamesTheField) {
        "not a plain file name"},
       {[](TPackageDefinition& d) { d.Languages[0].Messages[package::TMessageId{5}] = std::string("a\0b", 3); },
        "language \"german\""},
+      {[](TPackageDefinition& d) { d.Loader = "cvload"; }, "must be the absolute path"},
+      {[](TPackageDefinition& d) { d.Loader = "/usr/bin/cvload\n--evil"; }, "holds a control character"},
+      {[](TPackageDefinition& d) { d.Loader = "/usr/bin/env cvload -v"; }, "more than one blank"},
+      {[](TPackageDefinition& d) { d.Loader = "/" + std::string(125, 'x'); }, "is too long"},
+      {[](TPackageDefinition& d) {
+         d.Output.Layout = TOutputLayout::Slices;
+         d.Loader = DefaultLoader;
+       },
+       "only for a single package file"},
   };
   const TPackageDefinition original = Sample.Definition;
   for (const Case& c : cases) {

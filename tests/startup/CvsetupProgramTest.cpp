@@ -33,7 +33,7 @@ class CvsetupProgramTest : public ::testing::Test {
   void WriteSetupZero(const std::string& bytes) {
     startuptest::WriteHostFile(Prefix.HostPath("drive_c/setup/SETUP.0"), bytes);
   }
-  startuptest::TCvsetupResult Run(const std::vector<std::string>& arguments = {}, const std::string& input = "") {
+  cvtest::ProgramResult Run(const std::vector<std::string>& arguments = {}, const std::string& input = "") {
     return startuptest::RunCvsetup(Link(), arguments, Prefix.Directory(), input);
   }
   bool TemporaryDirectoriesLeft() { return !fs::is_empty(Prefix.HostPath("drive_c/users/tester/Temp")); }
@@ -52,7 +52,7 @@ std::string StoredSetupZero(const package::TSetupData& data) {
 
 TEST_F(CvsetupProgramTest, AStartThatWorksEndsWithZeroAndCleansUp) {
   WriteSetupZero(startuptest::SetupZeroBytes(startuptest::StartableSetupData()));
-  const startuptest::TCvsetupResult result = Run({"/Silent"});
+  const cvtest::ProgramResult result = Run({"/Silent"});
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
   EXPECT_EQ(result.Out, "");
@@ -62,7 +62,7 @@ TEST_F(CvsetupProgramTest, AStartThatWorksEndsWithZeroAndCleansUp) {
   fs::create_directories(Prefix.HostPath("drive_c/pkg dir"));
   startuptest::WriteHostFile(Prefix.HostPath("drive_c/pkg dir/package.bin"),
                              std::string(100, 'L') + startuptest::SetupZeroBytes(startuptest::StartableSetupData()));
-  const startuptest::TCvsetupResult loaded =
+  const cvtest::ProgramResult loaded =
       startuptest::RunCvsetup(Program, {"/SL4", "1", "C:\\pkg dir\\package.bin", "100", "0"}, Prefix.Directory());
   EXPECT_EQ(loaded.ExitCode, 0) << loaded.Err;
   EXPECT_EQ(loaded.Err, "");
@@ -121,7 +121,7 @@ TEST_F(CvsetupProgramTest, FailedStarts) {
   for (const Case& c : cases) {
     fs::remove(Prefix.HostPath("drive_c/setup/SETUP.0"));
     if (c.SetupZero) WriteSetupZero(*c.SetupZero);
-    const startuptest::TCvsetupResult result = Run();
+    const cvtest::ProgramResult result = Run();
     EXPECT_EQ(result.ExitCode, 1) << c.What;
     EXPECT_EQ(result.Err, c.Err) << c.What;
     EXPECT_EQ(result.Out, "") << c.What;
@@ -148,19 +148,19 @@ TEST_F(CvsetupProgramTest, ARunningApplicationAnsweredWithCancel) {
       {"ok\n", question + question + "\n"},
   };
   for (const Case& c : cases) {
-    const startuptest::TCvsetupResult result = Run({}, c.Input);
+    const cvtest::ProgramResult result = Run({}, c.Input);
     EXPECT_EQ(result.ExitCode, 1) << c.Input;
     EXPECT_EQ(result.Err, c.Err) << c.Input;
     EXPECT_FALSE(TemporaryDirectoriesLeft());
   }
   win::CloseHandle(mutex);
-  const startuptest::TCvsetupResult result = Run();
+  const cvtest::ProgramResult result = Run();
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
 }
 
 TEST_F(CvsetupProgramTest, AnUnusablePrefixIsReported) {
   startuptest::WriteHostFile(Prefix.HostPath("drive_c/setup/a file"), "not a directory");
-  const startuptest::TCvsetupResult result =
+  const cvtest::ProgramResult result =
       startuptest::RunCvsetup(Program, {}, Prefix.HostPath("drive_c/setup/a file/prefix"));
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Err.rfind("cvsetup: ", 0), 0u) << result.Err;

@@ -1,25 +1,22 @@
-// Runs the cvsetup program of the build as a user's shell would: on a
-// given prefix, with its arguments, standard input, and what it writes.
+// Runs the cvsetup program of the build as a user's shell would on a machine
+// without a window system: on a given prefix, with its arguments, standard
+// input, and what it writes.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace startuptest {
+#include "support/ProgramRun.h"
 
-struct TCvsetupResult {
-  int ExitCode = -1;  // 128 + signal number when a signal ended it
-  std::string Out;
-  std::string Err;
-};
+namespace startuptest {
 
 // The program of the build ($CV_BUILD_DIR, which ctest sets); empty when it
 // has not been built.
 std::string CvsetupPath();
 
 // program: the file to start (cvsetup itself, or a link to it); the prefix
-// is a host directory, the user "tester", the locale C.
-TCvsetupResult RunCvsetup(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::string& prefix, const std::string& input = "");
+// is a host directory, the user "tester", the locale C, and no screen.
+cvtest::ProgramResult RunCvsetup(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::string& prefix, const std::string& input = "");
 
 }  // namespace startuptest

@@ -66,4 +66,22 @@ TEST(InstExecThroughWine, AWindowsProgramRunsThroughWine) {
   EXPECT_EQ(result, 9u);
 }
 
+TEST(InstExecThroughWine, WhatTheProgramWroteToTheRegistryIsSeenAfterItsSession) {
+  sysopstest::WineTestPrefix prefix;
+  if (!prefix.Wine()) GTEST_SKIP() << "Wine is not installed";
+  QuietWine();
+  win::DWORD result = 0;
+  ASSERT_TRUE(sysops::InstExec("C:\\windows\\system32\\reg.exe",
+                               "add HKCU\\Software\\CvFromWine /v written /d \"by reg\" /f", "", true, false,
+                               win::SW_SHOWNORMAL, {}, result));
+  ASSERT_EQ(result, 0u);
+  win::HKEY key = 0;
+  ASSERT_EQ(win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\CvFromWine", 0, win::KEY_READ, &key), 0);
+  char value[32] = {};
+  win::DWORD size = sizeof value;
+  EXPECT_EQ(win::RegQueryValueEx(key, "written", nullptr, reinterpret_cast<win::BYTE*>(value), &size), 0);
+  EXPECT_STREQ(value, "by reg");
+  win::RegCloseKey(key);
+}
+
 }  // namespace

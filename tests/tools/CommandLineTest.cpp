@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 #include "support/TempDirectory.h"
 
 namespace cvtest {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 #include "support/TempDirectory.h"
 
 namespace cvtest {
@@ -89,6 +89,21 @@ TEST_F(CvpackTest, BuildsAPackageThatInspectLists) {
   const ProgramResult atOffset = Run({"inspect", Work / "out/setup.cvp", "--offset", "0"});
   EXPECT_EQ(atOffset.ExitCode, 0) << atOffset.Err;
   EXPECT_NE(atOffset.Out.find("SetupDataOffset = 0 (as given)\n"), std::string::npos);
+  ExpectNothingLeftBehind();
+}
+
+TEST_F(CvpackTest, TheLoaderOptionPutsItsLineInFront) {
+  const ProgramResult built = Run({Work / "app.toml", "-o", Work / "setup.bin", "--loader=/opt/cv/cvload"});
+  ASSERT_EQ(built.ExitCode, 0) << built.Err;
+  EXPECT_EQ(ReadHostFile(Work / "setup.bin").substr(0, 17), "#!/opt/cv/cvload\n");
+  EXPECT_NE(fs::status(Work / "setup.bin").permissions() & fs::perms::owner_exec, fs::perms::none);
+  const ProgramResult listed = Run({"inspect", Work / "setup.bin"});
+  EXPECT_NE(listed.Out.find("SetupDataOffset = 17 (from the offset table)\n"), std::string::npos) << listed.Out;
+
+  const ProgramResult relative = Run({Work / "app.toml", "-o", Work / "other.bin", "--loader=cvload"});
+  EXPECT_EQ(relative.ExitCode, 1);
+  EXPECT_EQ(relative.Err, "cvpack: Loader \"cvload\" must be the absolute path of the loader\n");
+  EXPECT_FALSE(fs::exists(Work / "other.bin"));
   ExpectNothingLeftBehind();
 }
 

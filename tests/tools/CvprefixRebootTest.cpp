@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "ProgramRun.h"
 #include "ToolPrefix.h"
+#include "support/ProgramRun.h"
 #include "support/TempDirectory.h"
 
 namespace cvtest {

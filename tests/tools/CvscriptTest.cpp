@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 #include "support/TempDirectory.h"
 
 namespace cvtest {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ProgramRun.h"
 #include "ToolPrefix.h"
+#include "support/ProgramRun.h"
 #include "support/TempDirectory.h"
 
 namespace cvtest {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 #include "support/TempDirectory.h"
 
 namespace cvtest {

@@ -14,8 +14,8 @@
 #include <memory>
 #include <sstream>
 
-#include "ProgramRun.h"
 #include "ToolPrefix.h"
+#include "support/ProgramRun.h"
 #include "support/TempDirectory.h"
 #include "support/WinePrograms.h"
 #include "win/prefix/CodePage.h"

@@ -1,9 +1,15 @@
 // The standard controls: radio groups, check boxes, edits, combo boxes,
-// owner-drawn lists, window classes and styles.
+// owner-drawn lists, window classes and styles, what their peers are told,
+// and scaling.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 #include "ui/Application.h"
 #include "ui/ExtCtrls.h"
+#include "ui/Label.h"
 #include "ui/StdCtrls.h"
 #include "ui/VirtualKeys.h"
 #include "ui/WindowStyles.h"
@@ -129,6 +135,88 @@ TEST_F(ControlsTest, ComboChoiceSetsItemAndTextAndFiresEventsCodeDoesNot) {
   EXPECT_FALSE(combo.DroppedDown());
   Session.Driver().PressKey(VK_UP);
   EXPECT_EQ(combo.ItemIndex(), 1);
+}
+
+// Whether the control's peer was told of what since the last call.
+bool PeerTold(TWinControl& control, unsigned what) {
+  auto* peer = dynamic_cast<HeadlessPeer*>(control.Peer());
+  if (!peer) throw std::logic_error("The control has no peer");
+  bool told = std::find(peer->Changes.begin(), peer->Changes.end(), what) != peer->Changes.end();
+  peer->Changes.clear();
+  return told;
+}
+
+TEST_F(ControlsTest, EveryWindowedControlTellsItsPeerOfANewCaption) {
+  TButton& button = Add<TButton>(Form);
+  TCheckBox& checkBox = Add<TCheckBox>(Form);
+  TPanel& panel = Add<TPanel>(Form);
+  TEdit& edit = Add<TEdit>(Form);
+  Form.Show();
+  for (TWinControl* control : std::vector<TWinControl*>{&Form, &button, &checkBox, &panel, &edit}) {
+    PeerTold(*control, PeerText);
+    control->SetCaption("&New");
+    EXPECT_TRUE(PeerTold(*control, PeerText)) << control->ClassName();
+    control->SetCaption("&New");
+    EXPECT_FALSE(PeerTold(*control, PeerText)) << control->ClassName() << ": the same caption again";
+  }
+}
+
+TEST_F(ControlsTest, TextFromTheEditsWidgetIsNotToldBackUnlessOnChangeAltersIt) {
+  TEdit& edit = Add<TEdit>(Form);
+  Form.Show();
+  PeerTold(edit, PeerText);
+  edit.SetTextByUser("typed");
+  EXPECT_FALSE(PeerTold(edit, PeerText));
+  EXPECT_EQ(edit.Text(), "typed");
+  edit.OnChange = [&](TObject*) { edit.SetText("TYPED"); };
+  edit.SetTextByUser("again");
+  EXPECT_TRUE(PeerTold(edit, PeerText));
+  EXPECT_EQ(edit.Text(), "TYPED");
+}
+
+TEST_F(ControlsTest, TypingIntoAComboTellsItsPeerAndChoosesTheItemOfThatText) {
+  TComboBox& combo = Add<TComboBox>(Form);
+  combo.Items().Add("Full");
+  combo.Items().Add("Fu");
+  Form.Show();
+  PeerTold(combo, PeerText);
+  Session.Driver().TypeInto(combo, "F");
+  EXPECT_TRUE(PeerTold(combo, PeerText));
+  Session.Driver().TypeText("u");
+  EXPECT_EQ(combo.ItemIndex(), 1);
+  auto* peer = dynamic_cast<HeadlessPeer*>(combo.Peer());
+  EXPECT_EQ(peer->Changes, (std::vector<unsigned>{PeerText, PeerItemIndex}));
+}
+
+TEST_F(ControlsTest, ChoosingAListItemScrollsItIntoView) {
+  TListBox& list = Add<TListBox>(Form);
+  list.SetStyle(lbOwnerDrawFixed);
+  list.SetItemHeight(10);
+  list.SetBounds(0, 0, 100, 54);  // room for five items inside the border
+  for (int i = 0; i < 20; ++i) list.Items().Add("item " + std::to_string(i));
+  Form.Show();
+  struct Step {
+    const char* What;
+    std::function<void()> Act;
+    int ItemIndex;
+    int TopIndex;
+  };
+  const Step steps[] = {
+      {"below the view", [&] { list.SetItemIndex(7); }, 7, 3},
+      {"in view", [&] { list.SetItemIndex(5); }, 5, 3},
+      {"above the view", [&] { list.SetItemIndex(2); }, 2, 2},
+      {"LB_SETCURSEL", [&] { list.Perform(LB_SETCURSEL, 12); }, 12, 8},
+      {"End", [&] { Session.Driver().PressKey(VK_END); }, 19, 15},
+      {"Home", [&] { Session.Driver().PressKey(VK_HOME); }, 0, 0},
+      {"Page Down", [&] { Session.Driver().PressKey(VK_NEXT); }, 5, 1},
+      {"Down", [&] { Session.Driver().PressKey(VK_DOWN); }, 6, 2},
+  };
+  list.SetFocus();
+  for (const Step& step : steps) {
+    step.Act();
+    EXPECT_EQ(list.ItemIndex(), step.ItemIndex) << step.What;
+    EXPECT_EQ(list.TopIndex(), step.TopIndex) << step.What;
+  }
 }
 
 TEST_F(ControlsTest, OwnerDrawVariableListMeasuresWhenTheWindowExistsAndDrawsThroughTheCanvas) {
@@ -263,6 +351,41 @@ TEST_F(ControlsTest, AlignedChildrenShareTheParentsClientArea) {
   EXPECT_EQ(rest.BoundsRect(), (TRect{30, 20, 200, 100}));
   panel.SetHeight(120);
   EXPECT_EQ(rest.BoundsRect(), (TRect{30, 20, 200, 120}));
+}
+
+// By 3/2, where scaling the edges and scaling the size round differently.
+TEST_F(ControlsTest, ScaleByKeepsTheControlInPlaceAndScalesEveryEdgeInsideIt) {
+  TPanel& panel = Add<TPanel>(Form);
+  panel.SetBounds(10, 21, 101, 51);
+  panel.Font().SetSize(10);
+  TButton& button = Add<TButton>(panel);
+  button.SetBounds(7, 5, 31, 11);
+  button.Font().SetSize(8);
+  TLabel& label = Add<TLabel>(panel);
+  label.SetAutoSize(false);
+  label.SetBounds(40, 5, 21, 13);
+  TPanel& inner = Add<TPanel>(panel);
+  inner.SetBounds(3, 20, 50, 25);
+  TButton& innerButton = Add<TButton>(inner);
+  innerButton.SetBounds(1, 1, 21, 9);
+
+  panel.ScaleBy(3, 2);
+  EXPECT_EQ(panel.BoundsRect(), (TRect{10, 21, 10 + 152, 21 + 77}));
+  EXPECT_EQ(panel.Font().Size(), 15);
+  EXPECT_EQ(button.BoundsRect(), (TRect{11, 8, 57, 24}));
+  EXPECT_EQ(button.Font().Size(), 12);
+  EXPECT_EQ(label.BoundsRect(), (TRect{60, 8, 92, 27}));
+  EXPECT_TRUE(label.ParentFont());
+  EXPECT_EQ(label.Font().Size(), 15);
+  EXPECT_EQ(inner.BoundsRect(), (TRect{5, 30, 80, 68}));
+  EXPECT_EQ(innerButton.BoundsRect(), (TRect{2, 2, 33, 15}));
+
+  // ScaleControls leaves the control itself, font and all, as it is.
+  panel.ScaleControls(2, 3);
+  EXPECT_EQ(panel.BoundsRect(), (TRect{10, 21, 10 + 152, 21 + 77}));
+  EXPECT_EQ(panel.Font().Size(), 15);
+  EXPECT_EQ(button.BoundsRect(), (TRect{7, 5, 38, 16}));
+  EXPECT_EQ(button.Font().Size(), 8);
 }
 
 TEST_F(ControlsTest, NotebookShowsOnePageAtATime) {

@@ -6,6 +6,7 @@
 #include "ui/Dialogs.h"
 #include "ui/StdCtrls.h"
 #include "ui/headless/HeadlessSession.h"
+#include "win/Abort.h"
 
 namespace ui {
 namespace {
@@ -68,8 +69,14 @@ TEST_F(DialogsTest, AnExceptionInAHandlerShowsTheExceptionBoxAndAbortShowsNothin
   TButton& aborts = TComponent::Create<TButton>(form);
   aborts.SetParent(&form);
   aborts.OnClick = [](TObject*) { Abort(); };
+  // The engine's abort, raised below the framework (a cancelled disk question).
+  TButton& engineAborts = TComponent::Create<TButton>(form);
+  engineAborts.SetParent(&form);
+  engineAborts.OnClick = [](TObject*) { throw win::EAbort(); };
   form.Show();
   Session.Driver().Click(aborts);
+  Session.Driver().Click(engineAborts);
+  Application().HandleException(std::make_exception_ptr(win::EAbort()));
   EXPECT_TRUE(Session.Driver().MessageBoxes().empty());
   Session.Driver().Click(fails);
   ASSERT_EQ(Session.Driver().MessageBoxes().size(), 1u);

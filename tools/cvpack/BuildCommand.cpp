@@ -1,5 +1,6 @@
-// cvpack MANIFEST.toml -o OUT: the manifest is read and checked completely
+// cvpack MANIFEST.toml -o OUT [--loader[=PATH]]: the manifest is read and checked completely
 // before the writer makes any file.
+#include <optional>
 #include <ostream>
 
 #include "Commands.h"
@@ -23,9 +24,14 @@ std::uint64_t SizeOf(const std::filesystem::path& file) {
 int RunBuildCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   std::string manifest;
   std::string output;
+  std::optional<std::string> loader;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "-o" || argument == "--output") {
+    if (argument == "--loader") {
+      loader = packbuild::DefaultLoader;
+    } else if (argument.starts_with("--loader=")) {
+      loader = argument.substr(9);
+    } else if (argument == "-o" || argument == "--output") {
       if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
         err << "cvpack: " << argument << " needs the output name. " << Hint << '\n';
         return 1;
@@ -53,6 +59,7 @@ int RunBuildCommand(const std::vector<std::string>& arguments, std::ostream& out
     err << "cvpack: " << error.what() << '\n';
     return 1;
   }
+  if (loader) definition.Loader = *loader;
   const packbuild::TWrittenPackage written = packbuild::WritePackage(definition, output);
 
   const package::TSetupData& data = written.SetupData;

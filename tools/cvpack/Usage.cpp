@@ -3,7 +3,7 @@
 namespace cvpack {
 
 std::string ToolUsage() {
-  return R"(Usage: cvpack MANIFEST.toml -o OUT
+  return R"(Usage: cvpack MANIFEST.toml -o OUT [--loader[=PATH]]
        cvpack inspect PACKAGE [--offset N]
        cvpack --help [inspect]
 
@@ -19,6 +19,11 @@ Builds a setup package from a TOML manifest.
      OUT; a package in slices is written to the directory OUT: SETUP.0 and
      the slice files, or with disk folders DISK1/ (SETUP.0 and the slices
      of disk 1), DISK2/, and so on.
+
+  --loader, --loader=PATH
+     Starts a single package file with the line "#!/usr/bin/env cvload"
+     (or "#!PATH") and makes it executable, so that it runs by itself:
+     ./setup.bin /Silent. Replaces the manifest's Loader key.
 
 Nothing is replaced until the whole package is written: a failed build
 leaves OUT as it was.

@@ -1,7 +1,10 @@
 // cvsetup: the setup engine. It runs on the prefix that WINEPREFIX names
 // (else ~/.wine), made first when there is none, with the Windows command
-// line built from its own arguments. Its message boxes are written to
-// standard error and their questions answered on standard input.
+// line built from its own arguments. With a screen (a display, or a Qt
+// platform named) it shows its windows and boxes there; without one its
+// message boxes are written to standard error and their questions answered
+// on standard input, and no dialog is offered: the language is the one
+// start-up chose, and a disk that is not found ends the run.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -9,7 +12,10 @@
 #include <vector>
 
 #include "ConsoleMsgBoxPresenter.h"
+#include "app/SetupUserInterface.h"
 #include "startup/InitSetup.h"
+#include "ui/Application.h"
+#include "ui/qt/ChooseWidgetset.h"
 #include "win/Api.h"
 #include "win/prefix/HostLocale.h"
 #include "win/prefix/PrefixHost.h"
@@ -41,10 +47,18 @@ int main(int argc, char** argv) {
     std::cerr << "cvsetup: " << error.what() << '\n';
     return 1;
   }
-  sysops::InstallMsgBoxPresenter(
-      std::make_unique<cvsetup::TConsoleMsgBoxPresenter>(std::cin, std::cerr, win::GetACP()));
+  const bool onScreen = ui::QtDisplayAvailable();
+  ui::InstallWidgetset(ui::ChooseWidgetset(win::GetACP()));
+  if (onScreen)
+    app::InstallSetupUserInterface();
+  else
+    sysops::InstallMsgBoxPresenter(
+        std::make_unique<cvsetup::TConsoleMsgBoxPresenter>(std::cin, std::cerr, win::GetACP()));
   const int exitCode = startup::SetupMain();
-  // The registry is saved when the host goes.
+  // The forms go while their widgetset is there; the registry is saved when
+  // the host goes.
+  ui::ResetApplication();
+  ui::InstallWidgetset(nullptr);
   win::InstallHost(nullptr);
   return exitCode;
 }

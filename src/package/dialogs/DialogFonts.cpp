@@ -13,25 +13,6 @@ namespace {
 // layouts of our forms were drawn with.
 constexpr int DesignTextHeight = 13;
 
-// Scales the controls inside parent by m / d: every edge of each control, so
-// neighbours keep their scaled distances, and the fonts that are their own.
-// NOTE: the framework's TWinControl::ScaleBy leaves a windowed child where it
-// was and scales only its size, which would pile the controls of a dialog
-// into its top-left corner; hence this walk.
-void ScaleControls(ui::TWinControl& parent, int m, int d) {
-  parent.DisableAlign();
-  for (int i = 0; i < parent.ControlCount(); ++i) {
-    ui::TControl& control = parent.Controls(i);
-    if (auto* windowed = dynamic_cast<ui::TWinControl*>(&control)) ScaleControls(*windowed, m, d);
-    int left = ui::MulDiv(control.Left(), m, d);
-    int top = ui::MulDiv(control.Top(), m, d);
-    control.SetBounds(left, top, ui::MulDiv(control.Left() + control.Width(), m, d) - left,
-                      ui::MulDiv(control.Top() + control.Height(), m, d) - top);
-    if (!control.ParentFont()) control.Font().SetSize(ui::MulDiv(control.Font().Size(), m, d));
-  }
-  parent.EnableAlign();
-}
-
 }  // namespace
 
 const std::string& DefaultDialogFontName() {
@@ -66,7 +47,7 @@ TFormTextHeights SetFormFont(ui::TCustomForm& form) {
     // The form's own font is the language's, measured above: it stays.
     int clientWidth = form.ClientWidth();
     int clientHeight = form.ClientHeight();
-    ScaleControls(form, heights.Measured, heights.Standard);
+    form.ScaleControls(heights.Measured, heights.Standard);
     form.SetClientWidth(ui::MulDiv(clientWidth, heights.Measured, heights.Standard));
     form.SetClientHeight(ui::MulDiv(clientHeight, heights.Measured, heights.Standard));
   }

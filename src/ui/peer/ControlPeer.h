@@ -41,6 +41,7 @@ enum PeerChange : unsigned {
   PeerModal,        // a form entered or left its modal loop
   PeerActivate,     // a form is to become the active window
   PeerDropDown,     // a combo box's list opened or closed
+  PeerUIState,      // keyboard cues (focus rectangles, accelerator marks) shown or hidden
   PeerCustom = 0x100,
 };
 

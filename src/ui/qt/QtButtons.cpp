@@ -56,7 +56,8 @@ void QtButtonPeer::Apply(unsigned what) {
   auto& push = static_cast<QPushButton&>(*Widget());
   auto& button = static_cast<TButton&>(Control());
   switch (what) {
-    case PeerText: SetButtonCaption(push, button); break;
+    case PeerText:
+    case PeerUIState: SetButtonCaption(push, button); break;
     case PeerDefault: push.setDefault(button.Active()); break;
     case PeerColor: break;  // buttons keep the system's face
     default: QtWinControlPeer::Apply(what);
@@ -70,7 +71,8 @@ void QtCheckBoxPeer::Apply(unsigned what) {
   auto& box = static_cast<QCheckBox&>(*Widget());
   auto& checkBox = static_cast<TCustomCheckBox&>(Control());
   switch (what) {
-    case PeerText: SetButtonCaption(box, checkBox); break;
+    case PeerText:
+    case PeerUIState: SetButtonCaption(box, checkBox); break;
     case PeerChecked:
       box.setTristate(checkBox.AllowGrayed() || checkBox.State() == cbGrayed);
       box.setCheckState(checkBox.State() == cbChecked  ? Qt::Checked
@@ -93,7 +95,8 @@ void QtRadioButtonPeer::Apply(unsigned what) {
   auto& radio = static_cast<QRadioButton&>(*Widget());
   auto& radioButton = static_cast<TRadioButton&>(Control());
   switch (what) {
-    case PeerText: SetButtonCaption(radio, radioButton); break;
+    case PeerText:
+    case PeerUIState: SetButtonCaption(radio, radioButton); break;
     case PeerChecked: radio.setChecked(radioButton.Checked()); break;
     case PeerAlignment: radio.setLayoutDirection(TextSide(radioButton.Alignment())); break;
     default: QtWinControlPeer::Apply(what);

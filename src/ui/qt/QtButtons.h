@@ -18,7 +18,6 @@ class QtButtonPeer : public QtWinControlPeer {
 
  protected:
   void Apply(unsigned what) override;
-  bool ShowsWindowText() const override { return true; }
 };
 
 class QtCheckBoxPeer : public QtWinControlPeer {
@@ -27,7 +26,6 @@ class QtCheckBoxPeer : public QtWinControlPeer {
 
  protected:
   void Apply(unsigned what) override;
-  bool ShowsWindowText() const override { return true; }
 };
 
 class QtRadioButtonPeer : public QtWinControlPeer {
@@ -36,7 +34,6 @@ class QtRadioButtonPeer : public QtWinControlPeer {
 
  protected:
   void Apply(unsigned what) override;
-  bool ShowsWindowText() const override { return true; }
 };
 
 // Sets a button's caption with its "&" accelerator underlined (unless the

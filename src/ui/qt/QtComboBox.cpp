@@ -136,14 +136,6 @@ QtComboBoxPeer::~QtComboBoxPeer() {
   if (QWidget* widget = Widget()) Box(*widget).Detach();
 }
 
-bool QtComboBoxPeer::KeyEvent(QKeyEvent& event) {
-  std::shared_ptr<const bool> alive = AliveToken();
-  bool taken = QtWinControlPeer::KeyEvent(event);
-  // Typing changes the model's text without a change of state for the peer.
-  if (*alive && Widget()) Changed(PeerText);
-  return taken;
-}
-
 void QtComboBoxPeer::Apply(unsigned what) {
   ModelComboBox& box = Box(*Widget());
   TCustomComboBox& comboBox = ComboBox();

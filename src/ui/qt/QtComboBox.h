@@ -16,8 +16,6 @@ class QtComboBoxPeer : public QtWinControlPeer {
   explicit QtComboBoxPeer(TCustomComboBox& comboBox);
   ~QtComboBoxPeer() override;
 
-  bool KeyEvent(QKeyEvent& event) override;
-
   // The widget's list opens or closes by the user's hand.
   void DropDownByUser(bool dropped);
   void ChosenByUser(int index);

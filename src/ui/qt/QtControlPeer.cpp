@@ -91,7 +91,7 @@ QObject& QtWinControlPeer::Context() const { return *FFilter; }
 void QtWinControlPeer::WatchInput(QWidget& part) { part.installEventFilter(FFilter.get()); }
 
 void QtWinControlPeer::Initialize() {
-  for (unsigned what = PeerBounds; what <= PeerDropDown; ++what) {
+  for (unsigned what = PeerBounds; what <= PeerUIState; ++what) {
     if (what == PeerVisible || what == PeerFocus || what == PeerActivate || what == PeerModal) continue;
     Changed(what);
   }
@@ -188,7 +188,6 @@ bool QtWinControlPeer::HintEvent(QPoint at, QPoint globalAt, QWidget& part) {
 void QtWinControlPeer::Invalidate(const TRect& rect) {
   QWidget* widget = Widget();
   if (!widget) return;
-  if (ShowsWindowText()) Changed(PeerText);
   if (IsRectEmpty(rect)) {
     widget->update();
     return;

@@ -67,8 +67,6 @@ class QtWinControlPeer : public ControlPeer {
   // Mouse input stays with Qt too, after the model's (a native button shows
   // itself pressed, a scroll bar scrolls).
   virtual bool MouseIsNative() const { return true; }
-  // The widget shows the window text (a caption, a title).
-  virtual bool ShowsWindowText() const { return false; }
   // The palette role the control's Color fills.
   virtual QPalette::ColorRole BackgroundRole() const { return QPalette::Window; }
   // The control's client (0, 0) in part's coordinates.

@@ -31,7 +31,6 @@ class QtFormPeer : public QtWinControlPeer {
  protected:
   void Apply(unsigned what) override;
   bool MouseIsNative() const override { return false; }
-  bool ShowsWindowText() const override { return true; }
   // The window is the client area already.
   QPoint ClientOffset(QWidget& part) const override;
 

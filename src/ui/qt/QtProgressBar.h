@@ -12,12 +12,6 @@ namespace ui {
 
 inline constexpr const char* ProgressBarClassName = "msctls_progress32";
 
-constexpr UINT PBM_SETRANGE = WM_USER + 1;
-constexpr UINT PBM_SETPOS = WM_USER + 2;
-constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
-constexpr UINT PBM_GETRANGE = WM_USER + 7;
-constexpr UINT PBM_GETPOS = WM_USER + 8;
-
 class QtProgressBarPeer : public QtWinControlPeer {
  public:
   explicit QtProgressBarPeer(TWinControl& control);

@@ -7,7 +7,6 @@
 //   live until the control tells the peer of a change (PeerText).
 // - CM_RICHLINKCLICK: the user clicked a link; lParam is a `const std::string*`
 //   with the link's target (UTF-8), which the control opens.
-// The message numbers belong in ui/Messages.h; they are here until they are.
 #pragma once
 
 #include "ui/qt/QtControlPeer.h"
@@ -16,9 +15,6 @@ namespace ui {
 
 inline constexpr const char* RichEdit20ClassName = "RichEdit20A";
 inline constexpr const char* RichEdit10ClassName = "RICHEDIT";
-
-constexpr UINT CM_RICHDOCUMENT = CM_BASE + 60;
-constexpr UINT CM_RICHLINKCLICK = CM_BASE + 61;
 
 class QtRichEditPeer : public QtWinControlPeer {
  public:

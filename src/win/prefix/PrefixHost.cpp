@@ -32,6 +32,7 @@
 #include "win/prefix/ShellFolders.h"
 #include "win/prefix/ShellLinkFile.h"
 #include "win/prefix/VirtualMemory.h"
+#include "win/prefix/WindowSockets.h"
 #include "win/prefix/WindowsVersion.h"
 
 namespace win::prefix {
@@ -108,11 +109,16 @@ class PrefixHost final : public Host {
     Version = DecideWindowsVersion(nativeValues);
     // Whatever a program started now may read of the registry is saved first;
     // when that fails (a Wine session of an earlier program still runs) the
-    // changes stay queued for a later save.
+    // changes stay queued for a later save. What a Wine session wrote is read
+    // in when it ends; a file it left damaged is reported and not taken.
     Programs = std::make_unique<Processes>(
         *Files, Ansi,
         Processes::Settings{Layout.Directory, SystemDirectory, WindowsDirectory,
-                            [this] { return Environment.Get("PATH"); }, [this] { Reg->Flush(); }});
+                            [this] { return Environment.Get("PATH"); }, [this] { Reg->Flush(); },
+                            [this] {
+                              if (Reg->Refresh() != static_cast<LONG>(ERROR_SUCCESS))
+                                std::cerr << Reg->FlushErrorMessage() << '\n';
+                            }});
     Named = std::make_unique<Mutexes>(Layout.Directory, Ansi);
   }
 
@@ -430,6 +436,8 @@ std::unique_ptr<Host> OpenPrefixHost(const PrefixLayout& layout, const PrefixHos
     if (!options.CreateIfMissing) throw std::runtime_error("There is no prefix at " + layout.Directory + ".");
     CreateFreshPrefix(layout);
   }
+  // The windows of the user's other processes belong to the same machine.
+  if (!CurrentWindowTransport()) InstallWindowTransport(CreateSocketWindowTransport());
   return std::make_unique<PrefixHost>(layout, options);
 }
 

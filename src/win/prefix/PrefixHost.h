@@ -25,7 +25,9 @@ struct PrefixHostOptions {
 };
 
 // Opens (and, if asked, first creates) the prefix. Throws std::runtime_error
-// with a text for the user when the prefix cannot be used.
+// with a text for the user when the prefix cannot be used. Also installs the
+// window transport over local sockets (WindowSockets.h) when the process has
+// none yet: the windows of the user's other processes are part of the machine.
 std::unique_ptr<Host> OpenPrefixHost(const PrefixLayout& layout, const PrefixHostOptions& options);
 
 }  // namespace win::prefix

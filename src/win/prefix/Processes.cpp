@@ -31,6 +31,7 @@ struct Processes::Child {
   bool Exited = false;
   DWORD ExitCode = STILL_ACTIVE;
   bool WineSession = false;
+  bool SessionOver = false;  // the Wine session was seen to end (AfterSession called)
   int OpenHandles = 0;
 
   ~Child() {
@@ -263,7 +264,11 @@ BOOL Processes::CreateProcess(const std::string& applicationName, const std::str
 bool Processes::Signalled(Child& child) {
   child.Reap();
   if (!child.Exited) return false;
-  return !child.WineSession || !FindRunningWineServer(Places.PrefixDirectory);
+  if (!child.WineSession || child.SessionOver) return true;
+  if (FindRunningWineServer(Places.PrefixDirectory)) return false;
+  child.SessionOver = true;
+  if (Places.AfterSession) Places.AfterSession();
+  return true;
 }
 
 DWORD Processes::WaitForMultipleObjects(const std::vector<HANDLE>& handles, BOOL waitAll, DWORD milliseconds) {

@@ -24,7 +24,7 @@
 // A process started through Wine counts as ended when its Wine session has
 // ended too: Wine writes the registry files when its server exits, and until
 // then they lack what the program wrote and the engine may not save its own
-// changes.
+// changes. The first wait that sees the session over calls AfterSession.
 #pragma once
 
 #include <sys/types.h>
@@ -53,6 +53,8 @@ class Processes {
     std::function<std::optional<std::string>()> SearchPath;
     // Saves what the engine changed before a program may read it.
     std::function<void()> BeforeStart;
+    // Takes in what a Wine session wrote, once it has ended.
+    std::function<void()> AfterSession;
   };
 
   Processes(FileSystem& files, const CodePage& ansi, Settings settings);

@@ -460,6 +460,25 @@ LONG Registry::Flush() {
   return Error(ERROR_SUCCESS);
 }
 
+LONG Registry::Refresh() {
+  State& s = *State_;
+  std::lock_guard guard(s.Mutex);
+  s.FlushError.clear();
+  // The shared lock keeps another engine from replacing a file while it is read.
+  RegistryLock lock(s.Layout.Directory, RegistryLock::Mode::Shared);
+  LONG result = Error(ERROR_SUCCESS);
+  for (const std::unique_ptr<RegistryHive>& hive : s.Hives) {
+    if (!hive->ChangedOnDisk()) continue;
+    try {
+      s.Reload(*hive);
+    } catch (const ERegistryError& error) {
+      s.FlushError = error.what();
+      result = Error(ERROR_REGISTRY_CORRUPT);
+    }
+  }
+  return result;
+}
+
 std::string Registry::FlushErrorMessage() const {
   std::lock_guard guard(State_->Mutex);
   return State_->FlushError;

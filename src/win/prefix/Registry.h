@@ -45,7 +45,13 @@ class Registry {
   // Writes every changed hive to its file: atomically, and merged under a lock
   // with what other processes saved since it was read, so no update is lost.
   LONG Flush();
-  // Why the last Flush failed, for the user (empty after a successful one).
+  // Reads again every hive whose file another process replaced (a Wine
+  // session writes the files when it ends) and makes this process's unsaved
+  // changes on it; open handles keep naming their keys. A damaged file is
+  // ERROR_REGISTRY_CORRUPT and leaves that hive as it was.
+  LONG Refresh();
+  // Why the last Flush or Refresh failed, for the user (empty after a
+  // successful one).
   std::string FlushErrorMessage() const;
 
   // #arch of system.reg ("win64" unless the prefix says win32).

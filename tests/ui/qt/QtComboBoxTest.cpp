@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "ui/Application.h"
@@ -61,6 +62,20 @@ TEST_F(QtComboBoxTest, TheListsItemsAreDrawnAndSizedByTheModel) {
   EXPECT_FALSE(view.isVisible());
   EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), 0), Drawn.end());
   EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), 1), Drawn.end());
+}
+
+// The keys go to the model, which types; the widget's edit shows the result.
+TEST_F(QtComboBoxTest, TextTypedIntoAnEditableBoxIsShownByItsEdit) {
+  Combo.SetStyle(csDropDown);
+  Combo.Items().Add("Bl");
+  Form.Show();
+  Combo.SetFocus();
+  ASSERT_TRUE(Box().isEditable());
+  cvtest::TypeText(*Box().lineEdit(), "Bl");
+  EXPECT_EQ(Combo.Text(), "Bl");
+  EXPECT_EQ(Box().lineEdit()->text(), "Bl");
+  EXPECT_EQ(Combo.ItemIndex(), 2);
+  EXPECT_EQ(Box().currentIndex(), 2);
 }
 
 }  // namespace

@@ -235,6 +235,38 @@ TEST_F(RegistryFlushTest, TwoRegistriesSavingOneAfterTheOtherLoseNoUpdate) {
   EXPECT_EQ(second->RegQueryValueEx(secondKey, "first", nullptr, &data), Success);
 }
 
+TEST_F(RegistryFlushTest, RefreshTakesInWhatAnotherProcessSavedAndKeepsItsOwnChanges) {
+  std::unique_ptr<Registry> setup = Open();
+  Create(*setup, HKEY_LOCAL_MACHINE, "Software\\Cv");
+  ASSERT_EQ(setup->Flush(), Success);
+
+  std::unique_ptr<Registry> engine = Open();
+  HKEY held = Create(*engine, HKEY_LOCAL_MACHINE, "Software\\Cv");
+  ASSERT_EQ(SetString(*engine, Create(*engine, HKEY_CURRENT_USER, "Software\\Mine"), "mine", "1"), Success);
+  std::unique_ptr<Registry> other = Open();
+  ASSERT_EQ(SetString(*other, Create(*other, HKEY_LOCAL_MACHINE, "Software\\Cv"), "new", "2"), Success);
+  ASSERT_EQ(SetString(*other, Create(*other, HKEY_CURRENT_USER, "Software\\Theirs"), "theirs", "3"), Success);
+  ASSERT_EQ(other->Flush(), Success);
+  EXPECT_EQ(Read(*engine, HKEY_LOCAL_MACHINE, "Software\\Cv", "new"), "<no value>");
+
+  ASSERT_EQ(engine->Refresh(), Success) << engine->FlushErrorMessage();
+  EXPECT_EQ(Read(*engine, HKEY_LOCAL_MACHINE, "Software\\Cv", "new"), "2");
+  EXPECT_EQ(Read(*engine, HKEY_CURRENT_USER, "Software\\Theirs", "theirs"), "3");
+  EXPECT_EQ(Read(*engine, HKEY_CURRENT_USER, "Software\\Mine", "mine"), "1");
+  std::vector<BYTE> data;
+  EXPECT_EQ(engine->RegQueryValueEx(held, "new", nullptr, &data), Success);
+  ASSERT_EQ(engine->Flush(), Success);
+  EXPECT_EQ(Read(*Open(), HKEY_CURRENT_USER, "Software\\Mine", "mine"), "1");
+  EXPECT_EQ(Read(*Open(), HKEY_CURRENT_USER, "Software\\Theirs", "theirs"), "3");
+
+  // A file left damaged is not taken in: the hive stays as it was.
+  cvtest::WriteTextFile(Prefix + "/system.reg", "WINE REGISTRY Version 1\n");
+  EXPECT_EQ(engine->Refresh(), Code(ERROR_REGISTRY_CORRUPT));
+  EXPECT_NE(engine->FlushErrorMessage().find(Prefix + "/system.reg"), std::string::npos)
+      << engine->FlushErrorMessage();
+  EXPECT_EQ(Read(*engine, HKEY_LOCAL_MACHINE, "Software\\Cv", "new"), "2");
+}
+
 TEST_F(RegistryFlushTest, AHandleToAKeyAnotherProcessDeletedNamesNothingAfterTheMerge) {
   std::unique_ptr<Registry> setup = Open();
   Create(*setup, HKEY_LOCAL_MACHINE, "Software\\Cv\\Gone");

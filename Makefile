@@ -1,9 +1,5 @@
 # Entry points for a fresh Debian machine (run as root): make demo, make test.
 BUILD_DIR ?= build
-# Compiler cache entries keyed by paths relative to the checkout, so that another
-# clone of the same sources (CI) reuses them.
-export CCACHE_BASEDIR := $(CURDIR)
-export CCACHE_NOHASHDIR := 1
 JOBS ?= $(shell nproc)
 
 # Debian packages the build, the tests and the interop tests need.

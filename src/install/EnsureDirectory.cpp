@@ -1,7 +1,7 @@
 // Creating directories for the installation and logging them.
 #include "install/EnsureDirectory.h"
 
-#include "install/ShellNotifyEvents.h"
+#include "win/ShellNotify.h"
 #include "package/Messages.h"
 #include "startup/RunState.h"
 #include "startup/SetupErrors.h"
@@ -47,7 +47,7 @@ bool EnsureDirectory(TInstallRun& run, const std::string& dirName, TEnsureDirect
     if (!win::CreateDirectory(dir)) RaiseCreateDirFailed(dir, win::GetLastError());
     created = true;
     if (flags & edNotifyShell) {
-      win::SHChangeNotify(SHCNE_MKDIR, win::SHCNF_PATHA, dir.c_str(), nullptr);
+      win::SHChangeNotify(win::SHCNE_MKDIR, win::SHCNF_PATHA, dir.c_str(), nullptr);
       const std::string parent = sysops::RemoveBackslashUnlessRoot(sysops::ExtractFilePath(dir));
       win::SHChangeNotify(win::SHCNE_UPDATEDIR, win::SHCNF_PATHA | win::SHCNF_FLUSH, parent.c_str(), nullptr);
     }

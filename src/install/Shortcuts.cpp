@@ -2,7 +2,7 @@
 #include "install/Shortcuts.h"
 
 #include "install/EnsureDirectory.h"
-#include "install/ShellNotifyEvents.h"
+#include "win/ShellNotify.h"
 #include "install/WizardChoices.h"
 #include "package/SetupData.h"
 #include "startup/Constants.h"
@@ -84,7 +84,7 @@ void CreateOneShortcut(TInstallRun& run, const std::string& name, const std::str
       closeOnExit != 0 && !sysops::FileExists(link) && sysops::FileExists(pif))
     sysops::ModifyPifFile(pif, closeOnExit == 1);
 
-  win::SHChangeNotify(SHCNE_CREATE, win::SHCNF_PATHA, link.c_str(), nullptr);
+  win::SHChangeNotify(win::SHCNE_CREATE, win::SHCNF_PATHA, link.c_str(), nullptr);
   win::SHChangeNotify(win::SHCNE_UPDATEDIR, win::SHCNF_PATHA | win::SHCNF_FLUSH, linkDir.c_str(), nullptr);
 
   if (!keepOnUninstall) {

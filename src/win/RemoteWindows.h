@@ -18,10 +18,6 @@ namespace win {
 constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_USER = 0x0400;
 
-// NOTE: kept here rather than in ErrorCodes.h (no other caller has it yet);
-// the system text is "The message can be used only with synchronous operations."
-constexpr DWORD ERROR_MESSAGE_SYNC_ONLY = 1159;
-
 struct COPYDATASTRUCT {
   ULONG_PTR dwData = 0;
   DWORD cbData = 0;

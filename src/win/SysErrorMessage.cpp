@@ -98,6 +98,7 @@ constexpr SystemText SystemTexts[] = {
     {ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion."},
     {ERROR_CHILD_MUST_BE_VOLATILE, "Cannot create a stable subkey under a volatile parent key."},
     {ERROR_SERVICE_DOES_NOT_EXIST, "The specified service does not exist as an installed service."},
+    {ERROR_MESSAGE_SYNC_ONLY, "The message can be used only with synchronous operations."},
     {ERROR_BAD_DEVICE, "The specified device name is invalid."},
     {ERROR_NO_NET_OR_BAD_PATH,
      "The network path was either typed incorrectly, does not exist, or the network provider is not currently "

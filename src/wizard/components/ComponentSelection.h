@@ -19,7 +19,8 @@ namespace wizard {
 
 class TComponentSelection {
  public:
-  // The controls are the wizard's; they outlive this object.
+  // The controls are the wizard's; they outlive this object. Hooks the
+  // combo's OnChange and the tree's OnClickCheck to the handlers below.
   TComponentSelection(ui::TComboBox& typesCombo, controls::TNewCheckListBox& componentsList,
                       controls::TNewStaticText& componentsDiskSpaceLabel, controls::TNewCheckListBox& tasksList);
   ~TComponentSelection();
@@ -47,8 +48,9 @@ class TComponentSelection {
   void UpdateComponentSizes();
   void UpdateComponentsDiskSpaceLabel();
 
-  // Rebuilds the task tree for these component names; the previous
-  // installation's task choices are applied again.
+  // Rebuilds the task tree for these component names and clears
+  // TasksListNeedsRebuild; the previous installation's task choices are
+  // applied again.
   void BuildTasksList(const std::vector<std::string>& selectedComponents);
   // Whether some task applies to the components selected now.
   bool TasksPageHasTasks() const;
@@ -69,12 +71,24 @@ class TComponentSelection {
   controls::TNewCheckListBox& TasksList;
 
  private:
+  // The selected components' names now.
+  std::vector<std::string> SelectedComponentNames() const;
+  void SelectTypeItem(int comboIndex);
+  // The combo index of the first custom type; -1 for none.
+  int FirstCustomTypeItem() const;
+  void ShowComponentsList(bool visible);
+  // Shows the sizes of index's subtree and returns its subtotal.
+  std::uint64_t ShowComponentSubtotal(int index);
+  std::string ComponentSizeText(std::uint64_t size) const;
+
   std::vector<std::string> InitialComponents;
   int InitialTypeIndex = -1;
   std::uint64_t LargestComponentSize = 0;
   TPrevInstallValues Prev;
-  // The items' objects: one per entry, owned here.
+  // The items' objects: one per entry, owned here; the task items' apart,
+  // since that tree is rebuilt.
   std::vector<std::unique_ptr<ui::TObject>> ItemObjects;
+  std::vector<std::unique_ptr<ui::TObject>> TaskItemObjects;
 };
 
 }  // namespace wizard

@@ -1,3 +1,4 @@
+// Messages with the package's placeholders filled in, and the size formats.
 #include "wizard/texts/WizardTexts.h"
 
 #include <vector>
@@ -29,7 +30,8 @@ std::string SizeInKB(std::uint64_t bytes) {
 }
 
 std::string SizeInMB(std::uint64_t bytes) {
-  const std::uint64_t tenths = DivideRoundingUp(bytes * 10, 1048576);
+  // Whole megabytes apart from the rest, so that ten times the size cannot overflow.
+  const std::uint64_t tenths = bytes / 1048576 * 10 + DivideRoundingUp(bytes % 1048576 * 10, 1048576);
   return WithSeparators(static_cast<double>(tenths) / 10, 1);
 }
 

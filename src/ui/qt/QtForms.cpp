@@ -1,9 +1,13 @@
 // Forms as top-level windows.
 #include "ui/qt/QtForms.h"
 
+#include <algorithm>
+#include <deque>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 
 #include "ui/Application.h"
@@ -12,6 +16,33 @@
 namespace ui {
 
 namespace {
+
+// The windows the model asked the window system to activate, oldest first,
+// whose activation it has not reported yet. The window system reports each
+// one later, in order: a report of one of them answers the model, and is not
+// the user's; taken for the user's, two quick requests would undo each other
+// for ever.
+std::deque<QPointer<QWidget>> RequestedActivations;
+
+void RequestActivation(QWidget& widget) {
+  // A request for the window active already, or asked for last, gets no report of its own.
+  const bool answered =
+      RequestedActivations.empty() ? widget.isActiveWindow() : RequestedActivations.back() == &widget;
+  if (!answered) RequestedActivations.push_back(&widget);
+  widget.raise();
+  widget.activateWindow();
+}
+
+// Whether the window system's report that widget is active is news from the user.
+bool ActivationIsTheUsers(QWidget& widget) {
+  const auto answer = std::find(RequestedActivations.begin(), RequestedActivations.end(), &widget);
+  if (answer == RequestedActivations.end()) {
+    RequestedActivations.clear();
+    return true;
+  }
+  RequestedActivations.erase(RequestedActivations.begin(), answer + 1);
+  return false;
+}
 
 // The top-level window of a form: its client area painted by the model, the
 // window system's requests passed to the peer while it lives.
@@ -40,7 +71,8 @@ class QtFormWidget : public QtPaintedWidget {
   void changeEvent(QEvent* event) override {
     QtPaintedWidget::changeEvent(event);
     if (!Peer) return;
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Peer->ActivatedByUser();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && ActivationIsTheUsers(*this))
+      Peer->ActivatedByUser();
     if (event->type() == QEvent::WindowStateChange) Peer->WindowStateChangedByUser(windowState());
   }
 
@@ -93,10 +125,7 @@ void QtFormPeer::Apply(unsigned what) {
       ApplyShowing();
       break;
     case PeerActivate:
-      if (widget.isVisible()) {
-        widget.raise();
-        widget.activateWindow();
-      }
+      if (widget.isVisible()) RequestActivation(widget);
       break;
     case PeerColor:
       widget.update();
@@ -169,10 +198,7 @@ void QtFormPeer::ApplyShowing() {
     case wsMaximized: widget.showMaximized(); break;
     case wsNormal: widget.showNormal(); break;
   }
-  if (form.Active()) {
-    widget.raise();
-    widget.activateWindow();
-  }
+  if (form.Active()) RequestActivation(widget);
 }
 
 QPoint QtFormPeer::ClientOffset(QWidget& part) const {

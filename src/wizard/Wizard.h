@@ -56,6 +56,9 @@ enum TWizardPage : std::uint8_t {
 
 class TWizardProgressView;
 
+// The About item the wizard adds to its system menu.
+constexpr ui::UINT AboutSetupCommand = 9999;
+
 // What the wizard asks of the main window above it.
 class TWizardOwner {
  public:
@@ -199,6 +202,28 @@ class TWizardForm : public controls::TSetupChildForm {
   int AdjustLabelHeight(controls::TNewStaticText& label);
   // Moves control's top down by delta and shortens it by delta.
   void IncTopDecHeight(ui::TControl& control, int delta);
+
+  // A control of the form on parent, at its design place.
+  template <class T>
+  T& Place(ui::TWinControl& parent, const char* name, int left, int top, int width, int height);
+  // Creation, in its order.
+  void SetDesignProperties();
+  void SetWelcomeFont(controls::TNewStaticText& label);
+  void SetWizardCaption();
+  void LayOutButtons();
+  void SetPageTexts();
+  void FormatPageDescriptions();
+  void LoadImages();
+
+  // The page flow's pieces.
+  bool SkippedByRules();
+  bool SkippedByScript();
+  // The Preparing check: true when nothing is in use; otherwise the page
+  // shows what is.
+  bool NothingToPrepare();
+  bool CurPageCheckPasses();
+  void FocusFirstControl();
+  void RaiseCurPageChanged();
 
   TWizardOwner* Owner;
   std::array<std::string, 13> PageDescriptions;

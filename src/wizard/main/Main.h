@@ -45,6 +45,10 @@ class TMainForm : public controls::TUIStateForm, public TWizardOwner {
 
   void WndProc(ui::TMessage& message) override;
 
+ protected:
+  // Forgets the wizard when it goes.
+  void Notification(ui::TComponent& component, ui::TOperation operation) override;
+
  private:
   void FormClose(ui::TObject* sender, ui::TCloseAction& action);
   void FormCloseQuery(ui::TObject* sender, bool& canClose);
@@ -52,9 +56,28 @@ class TMainForm : public controls::TUIStateForm, public TWizardOwner {
   void FormPaint(ui::TObject* sender);
   void FormResize(ui::TObject* sender);
   bool ApplicationWindowHook(ui::TMessage& message);
+  // The WM_NextStep handler: an exception ends the run with exit code 3.
+  void NextStep();
+  // The work of leaving CurStep, and of entering it; EnterStep returns true
+  // when the run goes on to the next step at once.
+  void LeaveStep();
+  bool EnterStep();
+  void TakeWizardChoices();
+  void EnterWizardStep();
+  void EnterAfterInstallStep();
+  bool ShowAfterInstallPage();
+  void RestoreAndRepaint();
+  // Shows the status text of a run entry and hides or shows the wizard as
+  // the entry asks.
+  void PrepareRunEntry(const package::TRunEntry& entry);
+  // This window was shown while active: the wizard above it takes over.
+  void PassActivationToWizard();
 
   int HookId = 0;
 };
+
+// The command of the About item appended to the system menus.
+constexpr ui::UINT AboutMenuCommand = 9999;
 
 // The one main form of the run; null until start-up creates it.
 extern TMainForm* MainForm;

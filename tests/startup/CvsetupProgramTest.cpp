@@ -63,7 +63,8 @@ TEST_F(CvsetupProgramTest, AStartThatWorksEndsWithZeroAndCleansUp) {
   startuptest::WriteHostFile(Prefix.HostPath("drive_c/pkg dir/package.bin"),
                              std::string(100, 'L') + startuptest::SetupZeroBytes(startuptest::StartableSetupData()));
   const cvtest::ProgramResult loaded =
-      startuptest::RunCvsetup(Program, {"/SL4", "1", "C:\\pkg dir\\package.bin", "100", "0"}, Prefix.Directory());
+      startuptest::RunCvsetup(Program, {"/SL4", "1", "C:\\pkg dir\\package.bin", "100", "0", "/VerySilent"},
+                              Prefix.Directory());
   EXPECT_EQ(loaded.ExitCode, 0) << loaded.Err;
   EXPECT_EQ(loaded.Err, "");
 }
@@ -154,7 +155,7 @@ TEST_F(CvsetupProgramTest, ARunningApplicationAnsweredWithCancel) {
     EXPECT_FALSE(TemporaryDirectoriesLeft());
   }
   win::CloseHandle(mutex);
-  const cvtest::ProgramResult result = Run();
+  const cvtest::ProgramResult result = Run({"/VerySilent"});
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
 }
 

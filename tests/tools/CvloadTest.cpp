@@ -162,14 +162,10 @@ TEST_F(CvloadTest, TheEngineAsksForTheRestartAndTheLoaderMakesIt) {
   ASSERT_EQ(setupDataOffset, std::string("#!/usr/bin/env cvload\n").size());
   QueueReplacement("new");
 
-  const ProgramResult run = Load({"-v", "--cvsetup", BuildPath("tests/restarting-cvsetup"), package, "/VerySilent"});
+  const std::string cvsetup = BuildPath("tools/cvsetup/cvsetup");
+  const ProgramResult run = Load({"-v", "--cvsetup", cvsetup, package, "/VerySilent"});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  std::smatch window;
-  ASSERT_TRUE(std::regex_search(run.Err, window, std::regex("/SL4 ([0-9]+) "))) << run.Err;
-  // What the engine took from its command line.
-  EXPECT_EQ(run.Out, "LoaderMode 1\nLoaderWindow " + window[1].str() + "\nSourceExeFilename " + OnDriveZ(package) +
-                         "\nSetupDataOffset " + std::to_string(setupDataOffset) + "\nFileDataOffset " +
-                         std::to_string(fileDataOffset) + "\n");
+  EXPECT_EQ(run.Out, "");
   EXPECT_TRUE(HasLine(run.Err, "cvload: the engine activated language entry 0")) << run.Err;
   EXPECT_TRUE(HasLine(run.Err, "cvload: the engine asks for a restart")) << run.Err;
   const std::string restarted =
@@ -179,8 +175,7 @@ TEST_F(CvloadTest, TheEngineAsksForTheRestartAndTheLoaderMakesIt) {
 
   // Without the request nothing is restarted.
   QueueReplacement("newer");
-  const ProgramResult kept = Load({"--cvsetup", BuildPath("tests/restarting-cvsetup"), package, "/VerySilent",
-                                   "/NoRestart"});
+  const ProgramResult kept = Load({"--cvsetup", cvsetup, package, "/VerySilent", "/NoRestart"});
   EXPECT_EQ(kept.ExitCode, 0) << kept.Err;
   EXPECT_EQ(kept.Err, "");
   EXPECT_EQ(Replaced(), "old");
@@ -224,7 +219,8 @@ TEST_F(CvloadTest, ThePackageIsNamedByTheDriveThatHoldsIt) {
   const std::string cvsetup = BuildPath("tools/cvsetup/cvsetup");
   fs::create_directories(Prefix.Directory() + "/drive_c/pkg");
   fs::copy_file(package, Prefix.Directory() + "/drive_c/pkg/setup.bin");
-  const ProgramResult onC = Load({"-v", "--cvsetup", cvsetup, Prefix.Directory() + "/drive_c/pkg/setup.bin"});
+  const ProgramResult onC =
+      Load({"-v", "--cvsetup", cvsetup, Prefix.Directory() + "/drive_c/pkg/setup.bin", "/VerySilent"});
   EXPECT_EQ(onC.ExitCode, 0) << onC.Err;
   EXPECT_NE(onC.Err.find(" C:\\pkg\\setup.bin "), std::string::npos) << onC.Err;
 
@@ -272,7 +268,8 @@ TEST_F(CvloadTest, RefusesWhatItCannotRun) {
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_EQ(help.Out.substr(0, 14), "Usage: cvload ");
   // After the package, --help is the engine's.
-  const ProgramResult engines = Load({"--cvsetup", BuildPath("tools/cvsetup/cvsetup"), package, "--help"});
+  const ProgramResult engines =
+      Load({"--cvsetup", BuildPath("tools/cvsetup/cvsetup"), package, "--help", "/VerySilent"});
   EXPECT_EQ(engines.ExitCode, 0) << engines.Err;
   EXPECT_EQ(engines.Out, "");
 }

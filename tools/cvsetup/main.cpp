@@ -1,10 +1,28 @@
-// cvsetup: the setup engine. It runs on the prefix that WINEPREFIX names
-// (else ~/.wine), made first when there is none, with the Windows command
-// line built from its own arguments. With a screen (a display, or a Qt
-// platform named) it shows its windows and boxes there; without one its
-// message boxes are written to standard error and their questions answered
-// on standard input, and no dialog is offered: the language is the one
-// start-up chose, and a disk that is not found ends the run.
+// cvsetup: the setup engine.
+//
+//   cvsetup [/SL4 WINDOW PACKAGE SETUPOFFSET DATAOFFSET] [SWITCHES...]
+//
+// It runs on the prefix that WINEPREFIX names (else ~/.wine), made first
+// when there is none, with the Windows command line built from its own
+// arguments: started from beside a SETUP.0 (a link to cvsetup there), or by
+// cvload with "/SL4". Switches: /Silent, /VerySilent, /NoRestart, /NoIcons,
+// /NoCancel, /Lang=, /Components=, /LoadInf=, /SaveInf=, /DIR=, /GROUP=.
+//
+// With a screen (a display, or a Qt platform named) it shows the wizard, its
+// windows and boxes there. Without one:
+// - /Silent and /VerySilent install as they do with a screen, the progress
+//   page simply unseen;
+// - a run that needs the wizard (no silent switch, or a package whose
+//   password must be typed) is refused with a message saying so and ends
+//   with exit code 1, since nobody could answer it;
+// - message boxes are written to standard error and their questions
+//   answered on standard input (at its end a box closes with Cancel, else
+//   with its default button);
+// - no dialog is offered: the language is the one start-up chose, and a
+//   disk that is not found ends the run.
+// Exit codes: 0 done; 1 start-up failed or was stopped; 2 the user quit
+// before the installation ended; 3 an error after it; 4 an error during it;
+// 5 it was cancelled.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,6 +30,7 @@
 #include <vector>
 
 #include "ConsoleMsgBoxPresenter.h"
+#include "app/SetupProgram.h"
 #include "app/SetupUserInterface.h"
 #include "startup/InitSetup.h"
 #include "ui/Application.h"
@@ -54,7 +73,8 @@ int main(int argc, char** argv) {
   else
     sysops::InstallMsgBoxPresenter(
         std::make_unique<cvsetup::TConsoleMsgBoxPresenter>(std::cin, std::cerr, win::GetACP()));
-  const int exitCode = startup::SetupMain();
+  app::InstallRestartComputer();
+  const int exitCode = startup::SetupMain(app::SetupProgram(onScreen));
   // The forms go while their widgetset is there; the registry is saved when
   // the host goes.
   ui::ResetApplication();

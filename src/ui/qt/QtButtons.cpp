@@ -65,7 +65,10 @@ void QtButtonPeer::Apply(unsigned what) {
 }
 
 QtCheckBoxPeer::QtCheckBoxPeer(TCustomCheckBox& checkBox)
-    : QtWinControlPeer(checkBox, new ModelCheckBox(QtParentWidgetFor(checkBox))) {}
+    : QtWinControlPeer(checkBox, new ModelCheckBox(QtParentWidgetFor(checkBox))) {
+  // The control's colour fills the window role; Qt's buttons fill with the face colour.
+  Widget()->setBackgroundRole(QPalette::Window);
+}
 
 void QtCheckBoxPeer::Apply(unsigned what) {
   auto& box = static_cast<QCheckBox&>(*Widget());
@@ -89,6 +92,7 @@ QtRadioButtonPeer::QtRadioButtonPeer(TRadioButton& radioButton)
   auto* radio = static_cast<QRadioButton*>(Widget());
   // Groups are the model's (the radio buttons of one parent).
   radio->setAutoExclusive(false);
+  radio->setBackgroundRole(QPalette::Window);
 }
 
 void QtRadioButtonPeer::Apply(unsigned what) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "ui/Application.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
+#include "ui/qt/QtColor.h"
 #include "ui/qt/QtControlPeer.h"
 #include "ui/qt/QtSession.h"
 #include "ui/qt/Screenshot.h"
@@ -160,6 +162,17 @@ TEST_F(QtWidgetsetTest, ChangesOfTheModelReachTheWidgets) {
   Setup.Panel.SetVisible(false);
   EXPECT_FALSE(WidgetOf(Setup.Panel).isVisible());
   EXPECT_FALSE(WidgetOf(Setup.First).isVisible());
+}
+
+TEST_F(QtWidgetsetTest, CheckBoxesAndRadioButtonsShowTheColourOfTheirParent) {
+  Setup.Panel.SetColor(clWindow);
+  Setup.Form.SetColor(clWindow);
+  const QColor white = QColorOf(clWindow);
+  for (TWinControl* control : std::vector<TWinControl*>{&Setup.First, &Setup.Check}) {
+    const QImage picture = WidgetOf(*control).grab().toImage();
+    // The far right end of the control: no box, no text, only the background.
+    EXPECT_EQ(picture.pixelColor(picture.width() - 2, picture.height() / 2), white) << control->Caption();
+  }
 }
 
 TEST_F(QtWidgetsetTest, TheBorderStyleMakesTheWindowFlags) {

@@ -1,9 +1,11 @@
 // The main window's script events over the run's script runner.
 #include "wizard/main/ScriptEvents.h"
 
+#include <exception>
 #include <string>
 
 #include "startup/RunState.h"
+#include "ui/Application.h"
 
 namespace wizard {
 
@@ -27,7 +29,14 @@ void ScriptInitializeWizard() {
 
 bool ScriptSkipsPage(std::uint8_t curPage) {
   startup::TCodeRunner* runner = RunnerWith("SkipCurPage");
-  return runner && runner->CallBooleanFunction("SkipCurPage", {{"CurPage", std::int32_t{curPage}}}, false, false);
+  if (!runner) return false;
+  // As on the wizard's own pages: a failing script is reported, the page shown.
+  try {
+    return runner->CallBooleanFunction("SkipCurPage", {{"CurPage", std::int32_t{curPage}}}, false, false);
+  } catch (...) {
+    ui::Application().HandleException(std::current_exception());
+    return false;
+  }
 }
 
 }  // namespace wizard

@@ -8,7 +8,8 @@ namespace wizard {
 
 void ScriptCurStepChanged(std::uint8_t curStep);
 void ScriptInitializeWizard();
-// SkipCurPage(curPage); false without the function.
+// SkipCurPage(curPage); false without the function, and after a failure
+// (reported).
 bool ScriptSkipsPage(std::uint8_t curPage);
 
 }  // namespace wizard

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,31 @@ TEST_F(StepFlow, TheScriptMaySkipInfoAfter) {
                                                     "CurStepChanged(3)", "SkipCurPage(12)", "SkipCurPage(13)",
                                                     "CurStepChanged(4)"}));
   EXPECT_TRUE(ui::Application().Terminated());
+}
+
+TEST_F(StepFlow, AFailingSkipCurPageIsReportedAndThePageShown) {
+  struct FailingRunner : startup::TCodeRunner {
+    bool HasFunction(const std::string& name) override { return name == "SkipCurPage"; }
+    void CallProcedure(const std::string&, const startup::TScriptParams&, bool) override {}
+    bool CallBooleanFunction(const std::string& name, const startup::TScriptParams&, bool,
+                             bool defaultResult) override {
+      if (name == "SkipCurPage") throw std::runtime_error("Division by zero");
+      return defaultResult;
+    }
+    std::string CallStringFunction(const std::string&, const startup::TScriptParams&, bool,
+                                   const std::string& defaultResult) override {
+      return defaultResult;
+    }
+  };
+  Definition.Header.InfoAfterText = "All done.";
+  Start("");
+  startup::ScriptRunner = std::make_unique<FailingRunner>();
+  Run.Run();
+  PostNextStep();
+  EXPECT_EQ(WizardForm->CurPage, wpInfoAfter);
+  EXPECT_EQ(MainForm->CurStep, StepAfterInstall);
+  ASSERT_FALSE(Run.Ui.Driver().MessageBoxes().empty());
+  EXPECT_NE(Run.Ui.Driver().MessageBoxes().back().Text.find("Division by zero"), std::string::npos);
 }
 
 TEST_F(StepFlow, RestartNeededShowsTheRestartChoiceAndRecordsIt) {

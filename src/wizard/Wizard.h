@@ -217,7 +217,6 @@ class TWizardForm : public controls::TSetupChildForm {
 
   // The page flow's pieces.
   bool SkippedByRules();
-  bool SkippedByScript();
   // The Preparing check: true when nothing is in use; otherwise the page
   // shows what is.
   bool NothingToPrepare();

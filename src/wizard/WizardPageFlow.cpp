@@ -15,6 +15,7 @@
 #include "sysops/PathHelpers.h"
 #include "ui/Application.h"
 #include "ui/WindowApi.h"
+#include "wizard/ScriptEvents.h"
 #include "wizard/WizardControls.h"
 #include "wizard/pages/PreparingCheck.h"
 #include "wizard/pages/DirPage.h"
@@ -46,14 +47,6 @@ constexpr std::array<TMessageId, 12> PageNames = {
     TMessageId::PageNameInstalling,
     TMessageId::PageNameInfoAfter,
 };
-
-// The script, when it defines the event.
-startup::TCodeRunner* ScriptWith(const std::string& event) {
-  startup::TCodeRunner* script = startup::ScriptRunner.get();
-  return script && script->HasFunction(event) ? script : nullptr;
-}
-
-startup::TScriptParams CurPageParams(std::uint8_t page) { return {{"CurPage", static_cast<std::int32_t>(page)}}; }
 
 bool HasOption(package::TSetupHeaderOption option) { return SetupHeader.Options.Contains(option); }
 
@@ -139,7 +132,7 @@ void TWizardForm::RaiseCurPageChanged() {
 bool TWizardForm::ShouldSkipPage() {
   if (SkippedByRules()) return true;
   if (CurPage == wpWelcome || CurPage == wpPreparing) return false;
-  return SkippedByScript();
+  return ScriptSkipsPage(CurPage);
 }
 
 bool TWizardForm::SkippedByRules() {
@@ -155,17 +148,6 @@ bool TWizardForm::SkippedByRules() {
     case wpReady: return HasOption(package::shSkipReadyPage);
     case wpPreparing: return NothingToPrepare();
     default: return false;
-  }
-}
-
-bool TWizardForm::SkippedByScript() {
-  startup::TCodeRunner* script = ScriptWith("SkipCurPage");
-  if (!script) return false;
-  try {
-    return script->CallBooleanFunction("SkipCurPage", CurPageParams(CurPage), false, false);
-  } catch (...) {
-    Application().HandleException(std::current_exception());
-    return false;
   }
 }
 

@@ -20,7 +20,7 @@
 #include "ui/Widgetset.h"
 #include "win/Constants.h"
 #include "wizard/main/BackgroundPaint.h"
-#include "wizard/main/ScriptEvents.h"
+#include "wizard/ScriptEvents.h"
 
 namespace wizard {
 

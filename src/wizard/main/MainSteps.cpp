@@ -15,7 +15,7 @@
 #include "win/Abort.h"
 #include "win/Constants.h"
 #include "wizard/main/RestartDecision.h"
-#include "wizard/main/ScriptEvents.h"
+#include "wizard/ScriptEvents.h"
 #include "wizard/pages/PreparingCheck.h"
 #include "wizard/pages/RunList.h"
 #include "wizard/texts/WizardTexts.h"

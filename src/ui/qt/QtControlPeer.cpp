@@ -149,9 +149,10 @@ void QtWinControlPeer::ApplyFont() {
   widget.setFont(QtFontEngine::ToQFont(FControl.Font()));
   QPalette palette = widget.palette();
   QColor text = QColorOf(FControl.Font().Color());
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Text, text);
-  palette.setColor(QPalette::ButtonText, text);
+  // The disabled group keeps the system's gray text: a disabled control must look it.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      palette.setColor(group, role, text);
   widget.setPalette(palette);
 }
 

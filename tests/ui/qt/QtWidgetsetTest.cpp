@@ -175,6 +175,18 @@ TEST_F(QtWidgetsetTest, CheckBoxesAndRadioButtonsShowTheColourOfTheirParent) {
   }
 }
 
+TEST_F(QtWidgetsetTest, DisabledControlsShowGrayTextWhateverTheirFont) {
+  Setup.Ok.Font().SetColor(clBlack);
+  Setup.Check.Font().SetColor(clNavy);
+  for (TWinControl* control : std::vector<TWinControl*>{&Setup.Ok, &Setup.Check}) {
+    control->SetEnabled(false);
+    const QPalette palette = WidgetOf(*control).palette();
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::ButtonText), QColorOf(clGrayText)) << control->Caption();
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::WindowText), QColorOf(clGrayText)) << control->Caption();
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::ButtonText), QColorOf(control->Font().Color()));
+  }
+}
+
 TEST_F(QtWidgetsetTest, TheBorderStyleMakesTheWindowFlags) {
   QWidget& form = WidgetOf(Setup.Form);
   // A dialog: no minimize or maximize box, its size fixed.

@@ -11,6 +11,7 @@
 #include "startup/SettingsFile.h"
 #include "sysops/MsgBox.h"
 #include "sysops/PathHelpers.h"
+#include "sysops/StringHelpers.h"
 #include "ui/Application.h"
 #include "win/Abort.h"
 #include "win/Constants.h"
@@ -73,6 +74,14 @@ void TMainForm::TakeWizardChoices() {
   install::WizardSetupType = wizard.Components.SelectedTypeIndex();
   startup::WizardComponents = wizard.Components.GetSelectedComponents(false, false);
   install::WizardTasks = wizard.Components.GetSelectedTasks(false, false);
+  // A silent run never leaves the user info page, whose check would take
+  // the names: without this the installation would record empty ones over
+  // the previous installation's.
+  if (package::SetupHeader.InstallMode != package::imNormal &&
+      package::SetupHeader.Options.Contains(package::shAskUserInfo)) {
+    startup::UserInfoName = sysops::Trim(wizard.UserInfoNameEdit.Text());
+    startup::UserInfoOrg = sysops::Trim(wizard.UserInfoOrgEdit.Text());
+  }
   if (!startup::CmdSaveInf.empty()) startup::SaveSettingsFile(startup::CmdSaveInf);
   EmptyViewer(wizard.LicenseMemo);
   EmptyViewer(wizard.InfoBeforeMemo);

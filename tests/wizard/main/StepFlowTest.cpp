@@ -83,6 +83,16 @@ TEST_F(StepFlow, VerySilentRunGoesThroughEveryStepWithoutShowingAnything) {
   EXPECT_TRUE(fs::exists(Run.HostPath("C:\\choices.inf")));
 }
 
+TEST_F(StepFlow, ASilentRunTakesTheUserInfoThePageWasFilledWith) {
+  Definition.Header.Options.Include(package::shAskUserInfo);
+  Definition.Header.DefaultUserName = " Ada Lovelace ";
+  Definition.Header.DefaultUserOrg = "Engines Ltd";
+  Start("/VERYSILENT");
+  EXPECT_EQ(Run.Run(), 0);
+  EXPECT_EQ(startup::UserInfoName, "Ada Lovelace");
+  EXPECT_EQ(startup::UserInfoOrg, "Engines Ltd");
+}
+
 TEST_F(StepFlow, TheInstallationGetsTheWizardsSelection) {
   package::TTypeEntry full;
   full.Name = "full";

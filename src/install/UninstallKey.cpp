@@ -7,6 +7,7 @@
 
 #include "install/RegistryError.h"
 #include "install/WizardChoices.h"
+#include "package/PackageLayout.h"
 #include "package/SetupData.h"
 #include "startup/CommaText.h"
 #include "startup/Constants.h"
@@ -21,7 +22,6 @@ namespace install {
 
 namespace {
 
-constexpr const char* SetupVersion = "4.0.11";
 constexpr std::size_t DisplayNameLength = 63;
 constexpr win::LONG Success = static_cast<win::LONG>(win::ERROR_SUCCESS);
 
@@ -92,7 +92,7 @@ std::vector<std::string> DeselectedTasks() {
 std::vector<std::pair<std::string, std::string>> UninstallValues() {
   const package::TSetupHeader& header = package::SetupHeader;
   std::vector<std::pair<std::string, std::string>> values = {
-      {"Corvantile: Setup Version", SetupVersion},
+      {"Corvantile: Setup Version", std::string(package::SetupVersion)},
       {"Corvantile: App Path", startup::WizardDirValue},
       {"Corvantile: Icon Group", startup::WizardGroupValue},
       {"Corvantile: User", sysops::GetUserNameString()},

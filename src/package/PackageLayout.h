@@ -16,8 +16,12 @@
 
 namespace package {
 
+// The engine's version, which is the version of the setup data it reads.
+inline constexpr std::string_view SetupVersion = "4.0.11";
+
 // The 64 bytes at SetupDataOffset: this text padded with zero bytes.
 inline constexpr std::string_view SetupDataIDText = "Corvantile Setup Data (4.0.11)";
+static_assert(SetupDataIDText.find(SetupVersion) != std::string_view::npos);
 inline constexpr std::size_t SetupDataIDSize = 64;
 std::array<char, SetupDataIDSize> SetupDataID();
 

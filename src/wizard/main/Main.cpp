@@ -9,6 +9,7 @@
 #include "install/InstallProgress.h"
 #include "install/RunInstallation.h"
 #include "package/Messages.h"
+#include "package/PackageLayout.h"
 #include "package/SetupData.h"
 #include "package/dialogs/ExitSetupMsgBox.h"
 #include "startup/RunState.h"
@@ -30,9 +31,6 @@ using package::TMessageId;
 TMainForm* MainForm = nullptr;
 
 namespace {
-
-// The version of the engine, as the uninstall key records it.
-constexpr const char* AboutVersionText = "Corvantile Setup version 4.0.11";
 
 bool HeaderOption(package::TSetupHeaderOption option) { return package::SetupHeader.Options.Contains(option); }
 
@@ -196,7 +194,7 @@ void TMainForm::FormResize(TObject*) { Invalidate(); }
 
 void TMainForm::ShowAboutBox() {
   if (RunningRunEntries) return;
-  std::string text = AboutVersionText;
+  std::string text = "Corvantile Setup version " + std::string(package::SetupVersion);
   const std::string& note = package::MessageTable[TMessageId::AboutSetupNote];
   if (!note.empty()) text += "\r\n\r\n" + note;
   sysops::MsgBox(text, package::MessageTable[TMessageId::AboutSetupTitle], sysops::TMsgBoxType::mbInformation,
